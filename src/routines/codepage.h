@@ -1,0 +1,27 @@
+// Conversion between the single-byte code pages of the tables (1250, and
+// 852 for older tables) and UTF-8, the program's text in memory.
+//
+// Table text is kept as code-page bytes on disk; the store converts at its
+// edge, so every other layer sees UTF-8. This is the only place that knows
+// the code-page tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace balnex {
+
+enum class code_page { cp1250, cp852 };
+
+// Every byte maps to a character; bytes the code page leaves undefined map
+// to the Unicode code point of the same value, so no byte is lost.
+std::string to_utf8(std::string_view bytes, code_page page);
+
+// Characters the code page cannot hold become `replacement`. Malformed
+// UTF-8 is read byte by byte as if it were Latin-1.
+std::string from_utf8(std::string_view utf8, code_page page, char replacement = '?');
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t utf8_length(std::string_view utf8);
+
+}  // namespace balnex

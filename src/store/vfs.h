@@ -1,0 +1,66 @@
+// The engine's window on the operating system: files, byte-range locks and
+// directory entries, behind one interface.
+//
+// Every read, write, sync and lock of the table engine goes through a vfs,
+// so tests can run on an in-memory file system and inject faults at every
+// write and sync point. posix_vfs() is the real one; memory_vfs is the test
+// one (see memory_vfs.h). Failures the caller cannot prevent (disk full, I/O
+// error) throw store_error; a refused lock is a normal false result.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace balnex::store {
+
+// An unexpected failure of the engine (I/O error, corrupt file) with the
+// path and the operation in its message.
+class store_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class open_mode { read_only, read_write };
+
+class vfs_file {
+ public:
+  virtual ~vfs_file() = default;
+  // Reads up to buf.size() bytes at offset; returns the count read (less
+  // only at end of file).
+  virtual std::size_t read_at(std::uint64_t offset, std::span<std::byte> buf) = 0;
+  virtual void write_at(std::uint64_t offset, std::span<const std::byte> data) = 0;
+  virtual std::uint64_t size() = 0;
+  virtual void truncate(std::uint64_t size) = 0;
+  // Makes every completed write durable.
+  virtual void sync() = 0;
+  // Single attempt, never waits. Locks belong to this open file, not to the
+  // process, so closing another handle of the same file keeps them.
+  [[nodiscard]] virtual bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
+  virtual void unlock(std::uint64_t offset, std::uint64_t length) = 0;
+};
+
+class vfs {
+ public:
+  virtual ~vfs() = default;
+  // Throws store_error when the file does not exist or cannot be opened.
+  virtual std::unique_ptr<vfs_file> open(const std::filesystem::path& path, open_mode mode) = 0;
+  // Creates the file, or empties it when it exists.
+  virtual std::unique_ptr<vfs_file> create(const std::filesystem::path& path) = 0;
+  virtual bool exists(const std::filesystem::path& path) = 0;
+  virtual void remove(const std::filesystem::path& path) = 0;  // no error when missing
+  // Replaces `to` atomically when it exists.
+  virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Makes the directory entries of the folder durable (after create/rename).
+  virtual void sync_dir(const std::filesystem::path& folder) = 0;
+  // Modification stamp in nanoseconds; 0 when the file does not exist.
+  virtual std::int64_t mtime_ns(const std::filesystem::path& path) = 0;
+};
+
+// The real file system of this machine.
+vfs& posix_vfs();
+
+}  // namespace balnex::store
