@@ -35,6 +35,13 @@ struct field_def {
   int decimals = 0;
 };
 
+// A field as it lies in a record: offset from the record's start, the
+// deletion flag being byte 0, so the first field is at offset 1.
+struct field_slot {
+  field_def def;
+  int offset = 1;
+};
+
 // How a field enters a key.
 enum class key_form {
   natural,    // text by Hungarian collation, number and date by value
