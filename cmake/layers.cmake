@@ -35,3 +35,24 @@ function(balnex_layer_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Window tests: every tests/<layer>/*_qtest.cpp is its own Qt Test program
+# (QTEST_MAIN), run offscreen. Other .cpp files of the folder are shared
+# helpers linked into each of them.
+function(balnex_qt_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*_qtest.cpp)
+  file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  list(FILTER helpers EXCLUDE REGEX "_qtest\\.cpp$")
+  foreach(src ${tests})
+    get_filename_component(test_name ${src} NAME_WE)
+    add_executable(${test_name} ${src} ${helpers})
+    set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
+    target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${test_name} PRIVATE balnex_${name} ${ARG_DEPENDS} Qt6::Test)
+    target_compile_definitions(${test_name} PRIVATE
+      BALNEX_SCREENSHOTS="${PROJECT_BINARY_DIR}/screenshots")
+    add_test(NAME ${test_name} COMMAND ${test_name})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()
