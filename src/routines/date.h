@@ -9,6 +9,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,5 +52,8 @@ class Date {
   explicit constexpr Date(std::int32_t days) : days_(days) {}
   std::int32_t days_ = empty_days;  // days since 1970-01-01
 };
+
+// Writes to_text(); lets test frameworks print dates.
+std::ostream& operator<<(std::ostream& out, Date d);
 
 }  // namespace balnex

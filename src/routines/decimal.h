@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,8 @@ class Decimal {
  private:
   std::int64_t units_ = 0;
 };
+
+// Writes the value with all six decimals ("-12.500000"); for test output.
+std::ostream& operator<<(std::ostream& out, Decimal d);
 
 }  // namespace balnex
