@@ -5,8 +5,8 @@ namespace balnex {
 utf8_char utf8_decode_at(std::string_view text, std::size_t pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(pos);
-  const utf8_char single{lead, 1};
-  if (lead < 0x80) return single;
+  if (lead < 0x80) return {lead, 1};
+  const utf8_char single{lead, 1, true};
 
   std::size_t size = 0;
   char32_t cp = 0;

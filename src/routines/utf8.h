@@ -17,6 +17,7 @@ namespace balnex {
 struct utf8_char {
   char32_t code_point = 0;
   std::size_t size = 0;  // bytes taken; 1 for a malformed byte
+  bool malformed = false;  // a byte read as Latin-1, not a real character
 };
 
 // The character starting at byte `pos`. REQUIRES: pos < text.size().
