@@ -6,7 +6,8 @@
 // (rollback), and dirty_pages() lets the transaction journal copy the new
 // page images before they are written (commit). Clean pages are cached up to
 // a limit and evicted least recently used first; dirty pages stay until
-// flush() or discard().
+// flush() or discard(). A journal that writes dirty_pages() and then sets
+// the file's length to size() reproduces exactly what flush() would write.
 //
 // Not thread-safe; one pager per open file.
 #pragma once
@@ -40,6 +41,13 @@ class pager {
   // A gap between the old size and offset reads as zeros.
   void write(std::uint64_t offset, std::span<const std::byte> data);
   void truncate(std::uint64_t new_size);
+
+  // Zero-copy access for hot paths. When [offset, offset + length) lies
+  // inside one page and within size(), returns it inside the cached page;
+  // otherwise an empty span (use read()/write()). The span is valid until
+  // the next call on this pager. view_for_write marks the page dirty.
+  std::span<const std::byte> view(std::uint64_t offset, std::size_t length);
+  std::span<std::byte> view_for_write(std::uint64_t offset, std::size_t length);
 
   struct dirty_page {
     std::uint64_t index;                // page number: offset / page_size

@@ -1,0 +1,10 @@
+// libFuzzer entry of the table reader. Built only into the fuzz target
+// (BALNEX_LIBFUZZER defined, -fsanitize=fuzzer), so that store_tests, which
+// links every file of this folder, gets no second entry point.
+#ifdef BALNEX_LIBFUZZER
+#include "store/fuzz/dbf_reader_fuzz_body.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return balnex::store::fuzz::dbf_reader_fuzz_one(data, size);
+}
+#endif

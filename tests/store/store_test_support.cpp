@@ -1,0 +1,118 @@
+#include "store/store_test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+namespace balnex::store::testing {
+
+Date test_day() { return *Date::from_ymd(2024, 10, 25); }
+
+table_options test_options(table_options o) {
+  o.today = test_day;
+  return o;
+}
+
+std::vector<std::byte> to_bytes(std::string_view s) {
+  const auto* p = reinterpret_cast<const std::byte*>(s.data());
+  return {p, p + s.size()};
+}
+
+std::string to_string(const std::vector<std::byte>& b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+temp_folder::temp_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "balnex-store-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+temp_folder::~temp_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::size_t dbf_image::header_length() const {
+  bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+  return 32 + 32 * fields.size() + 1 + (vfp ? 263 : 0);
+}
+
+std::size_t dbf_image::record_length() const {
+  std::size_t n = 1;
+  for (const auto& f : fields)
+    n += static_cast<std::size_t>(f.length + (f.type == 'C' ? 256 * f.decimals : 0));
+  return n;
+}
+
+std::string dbf_image::bytes() const {
+  const bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
+  std::string out(32, '\0');
+  auto put16 = [&](std::size_t at, std::size_t v) {
+    out[at] = static_cast<char>(v & 0xFF);
+    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  out[0] = static_cast<char>(version);
+  out[1] = 124;
+  out[2] = 10;
+  out[3] = 25;
+  put32(out, 4,
+        static_cast<std::uint32_t>(count < 0 ? static_cast<long long>(records.size()) : count));
+  put16(8, header_length());
+  put16(10, record_length());
+  out[28] = static_cast<char>(flags);
+  out[29] = static_cast<char>(language);
+  std::uint32_t offset = 1;
+  for (const auto& f : fields) {
+    std::string d(32, '\0');
+    d.replace(0, std::min<std::size_t>(f.name.size(), 11), f.name.substr(0, 11));
+    d[11] = f.type;
+    if (vfp) put32(d, 12, offset);
+    d[16] = static_cast<char>(f.length);
+    d[17] = static_cast<char>(f.decimals);
+    d[18] = static_cast<char>(f.flags);
+    out += d;
+    offset += static_cast<std::uint32_t>(f.length + (f.type == 'C' ? 256 * f.decimals : 0));
+  }
+  out += '\x0D';
+  if (vfp) out += std::string(263, '\0');
+  for (const auto& r : records) out += r;
+  if (end_of_file) out += '\x1A';
+  return out;
+}
+
+bool system_python_available() { return access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }
+
+std::string run_python(const std::string& script) {
+  char name[] = "/tmp/balnex-py-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  {
+    std::ofstream f(name);
+    f << script;
+  }
+  std::string cmd = std::string(BALNEX_SYSTEM_PYTHON) + " " + name + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (p) {
+    std::size_t n = fread(buf.data(), 1, buf.size(), p);
+    if (n == 0) break;
+    out.append(buf.data(), n);
+  }
+  int rc = p ? pclose(p) : -1;
+  unlink(name);
+  EXPECT_EQ(rc, 0) << "python failed:\n" << out;
+  return out;
+}
+
+}  // namespace balnex::store::testing

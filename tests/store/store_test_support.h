@@ -1,0 +1,68 @@
+// Helpers for the store tests: a fixed clock, byte conversions, a temporary
+// folder, a byte-level builder of table files (for fixtures the engine
+// must read but would not write itself) and a runner for the system Python.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "routines/date.h"
+#include "store/table.h"
+
+namespace balnex::store::testing {
+
+Date test_day();  // 2024.10.25, the "today" of every table the tests write
+table_options test_options(table_options o = {});
+
+std::vector<std::byte> to_bytes(std::string_view s);
+std::string to_string(const std::vector<std::byte>& b);
+
+// A folder under the system's temporary folder, removed with its contents.
+class temp_folder {
+ public:
+  temp_folder();
+  ~temp_folder();
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One field descriptor as a writer of another program would put it.
+struct raw_field {
+  std::string name;
+  char type = 'C';
+  int length = 1;
+  int decimals = 0;
+  std::uint8_t flags = 0;
+};
+
+// A table file's bytes: 32-byte header, descriptors, 0x0D, for Visual
+// FoxPro versions the 263-byte backlink (and field offsets), the records
+// (each given whole, deletion flag first), and the end-of-file byte.
+struct dbf_image {
+  std::uint8_t version = 0x03;
+  std::uint8_t language = 0xC8;
+  std::uint8_t flags = 0;
+  std::vector<raw_field> fields;
+  std::vector<std::string> records;
+  bool end_of_file = true;
+  long long count = -1;  // the header's record count; -1: records.size()
+
+  std::string bytes() const;
+  std::size_t header_length() const;
+  std::size_t record_length() const;
+};
+
+// Runs the script with the system Python (which has dbf and dbfread);
+// returns its standard output. Fails the test on a non-zero exit.
+std::string run_python(const std::string& script);
+bool system_python_available();
+
+}  // namespace balnex::store::testing
