@@ -38,6 +38,7 @@ struct environment {
   bool vanbno = false;
   bool tbcd = false, csoportos = false, tbcre = false, eife = false;
   bool evan = false;
+  bool ejelent_folder = false;  // the folder c:\ejelent exists: the menu shows the e-report button
   bool xejelent = false;
   bool egyceg = false;
   bool j_fejl = false;    // developer mode: never on in an installed copy

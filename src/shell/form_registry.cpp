@@ -1,0 +1,41 @@
+#include "shell/form_registry.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "shell/form_style.h"
+#include "shell/modal_form.h"
+
+namespace balnex::shell {
+
+void form_registry::register_form(const std::string& name, factory make) {
+  factories_[name] = std::move(make);
+}
+
+std::string form_registry::placeholder_text(const std::string& name, const std::string& caption) {
+  const std::string shown = caption.empty() ? name : caption + " (" + name + ")";
+  return "„" + shown + "” űrlap – még nem készült el.";
+}
+
+int form_registry::open(const std::string& name, QWidget* parent, form_context& ctx,
+                        const std::string& caption) const {
+  auto it = factories_.find(name);
+  if (it != factories_.end()) {
+    std::unique_ptr<QDialog> form = it->second(parent, ctx);
+    return form->exec();
+  }
+  modal_form placeholder(parent, QString::fromStdString(caption.empty() ? name : caption));
+  placeholder.setObjectName(QStringLiteral("placeholder_form"));
+  QVBoxLayout* column = form_column(&placeholder);
+  auto* text = new QLabel(QString::fromStdString(placeholder_text(name, caption)));
+  text->setObjectName(QStringLiteral("placeholder_text"));
+  text->setMinimumWidth(360);
+  column->addWidget(text);
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  QObject::connect(ok, &QPushButton::clicked, &placeholder, &QDialog::accept);
+  column->addLayout(button_row({ok}));
+  ok->setFocus();
+  return placeholder.exec();
+}
+
+}  // namespace balnex::shell

@@ -1,0 +1,129 @@
+// The small windows: the progress window, the flash message, the About
+// box and the placeholder of a form not written yet.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/flash_window.h"
+#include "shell/form_registry.h"
+#include "shell/nevjegy_form.h"
+#include "shell/qt_message_box.h"
+#include "shell/waitform.h"
+#include "shell_test_support.h"
+
+using namespace balnex;
+using namespace balnex::shell;
+using namespace balnex::shell::testing;
+
+class windows_test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void waitform_stays_until_released() {
+    QPointer<waitform> seen;
+    {
+      waitform w("Másolás", "/tmp/tbfelad/FEJ01.TXT");
+      seen = &w;
+      QVERIFY(w.isVisible());
+      QCOMPARE(w.windowTitle(), QStringLiteral("Másolás"));
+      QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+      QTest::qWait(300);  // nothing closes it meanwhile
+      QVERIFY(w.isVisible());
+      w.set_line("/tmp/tbfelad/FRG01.TXT");
+      QCOMPARE(w.line(), QStringLiteral("/tmp/tbfelad/FRG01.TXT"));
+    }
+    QVERIFY(seen.isNull());
+  }
+
+  void kiir_shows_each_text_for_half_a_second() {
+    // Samples the flash window on the screen while three run in a row.
+    QStringList seen;
+    QTimer sampler;
+    sampler.setInterval(50);
+    connect(&sampler, &QTimer::timeout, [&seen] {
+      if (auto* w = qobject_cast<flash_window*>(QApplication::activeModalWidget())) {
+        if (seen.isEmpty() || seen.back() != w->text()) seen << w->text();
+      }
+    });
+    sampler.start();
+    QElapsedTimer clock;
+    clock.start();
+    kiir(nullptr, "FTP megnyitása...");
+    const qint64 first = clock.elapsed();
+    kiir(nullptr, "Verzió keresése...");
+    kiir(nullptr, "Frissítés...");
+    const qint64 all = clock.elapsed();
+    QVERIFY2(first >= 450 && first < 1500, qPrintable(QString::number(first)));
+    QVERIFY2(all >= 1450, qPrintable(QString::number(all)));
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("FTP megnyitása..."), QStringLiteral("Verzió keresése..."),
+                          QStringLiteral("Frissítés...")}));
+  }
+
+  void kiir_cannot_be_closed_early() {
+    QElapsedTimer clock;
+    clock.start();
+    on_next_modal([](QWidget* w) {
+      save_screenshot(w, QStringLiteral("kiir"));
+      QTest::keyClick(w, Qt::Key_Escape);
+      w->close();
+    });
+    kiir(nullptr, "Frissítés...");
+    QVERIFY(clock.elapsed() >= 450);
+  }
+
+  void notice_closes_by_itself() {
+    qt_message_box mb;
+    QElapsedTimer clock;
+    clock.start();
+    mb.notice("Kérem várjon...", 1);
+    QVERIFY(clock.elapsed() >= 950);
+  }
+
+  void about_box() {
+    environment env;
+    maker_info maker{"Példa Szoftver Kft.", "1111 Budapest, Minta utca 1.", "+36 1 555 0100",
+                     "+36 1 555 0101",      "info@pelda.example",           "+36 1 555 0199"};
+    nevjegy_form about(nullptr, env, maker);
+    QVERIFY(show_and_wait(&about));
+    QCOMPARE(about.windowTitle(), QStringLiteral("Névjegy"));
+    QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
+    QStringList texts;
+    for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
+    for (const char* expected : {"Aquivel", "OEPver: QZ 2.00", "Gyógyfürdő elszámolási rendszer",
+                                 "Példa Szoftver Kft.", "info@pelda.example", "+36 1 555 0199"})
+      QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+    auto* version = about.findChild<QLineEdit*>();
+    QCOMPARE(version->text(), QStringLiteral("v3.11   2024.10.25"));
+    QVERIFY(!version->isEnabled());
+    QVERIFY(!save_screenshot(&about, QStringLiteral("nevjegy")).isEmpty());
+    click_in_window(about.ok_button());
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+
+    nevjegy_form plain(nullptr, env, maker_info{});
+    QStringList plain_texts;
+    for (QLabel* l : plain.findChildren<QLabel*>()) plain_texts << l->text();
+    QVERIFY(!plain_texts.contains(QStringLiteral("Telefon:")));  // empty maker texts are left out
+  }
+
+  void placeholder_names_the_missing_form() {
+    test_context t;
+    form_registry forms;
+    QVERIFY(!forms.contains("forg"));
+    QString text;
+    on_next_modal([&text](QWidget* w) {
+      text = w->findChild<QLabel*>(QStringLiteral("placeholder_text"))->text();
+      click_in_window(w->findChild<QPushButton*>());
+    });
+    QCOMPARE(forms.open("forg", nullptr, t.ctx, "Vények rögzítése"), int(QDialog::Accepted));
+    QCOMPARE(text, QStringLiteral("„Vények rögzítése (forg)” űrlap – még nem készült el."));
+  }
+};
+
+QTEST_MAIN(windows_test)
+#include "windows_qtest.moc"
