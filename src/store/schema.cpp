@@ -74,7 +74,8 @@ std::vector<table_def> build_tables() {
                {tag("muveletsor", {{"sor"}}, true)}});
   t.push_back({"meghajto", H::program_folder, {C("megh", 2), C("nev", 30)}, {}});
 
-  // Catalogue folder. Caption widths (szoveg, tipus, nev) chosen 40; teljnev
+  // Catalogue folder. Caption widths chosen 40 (szoveg, tipus) and 50 (nev,
+  // for the longest Hungarian country names); teljnev
   // chosen 120 to hold the fund's long names; kod10 chosen 5 like forg.bno.
   t.push_back({"oep",
                H::data_folder,
@@ -85,7 +86,7 @@ std::vector<table_def> build_tables() {
   t.push_back({"bnotorzs", H::data_folder, {C("kod10", 5)}, {tag("bno", {{"kod10"}})}});
   t.push_back({"korrtip", H::data_folder, {C("kod", 2), C("szoveg", 40)}, {}});
   t.push_back({"nyomtip", H::data_folder, {C("kod", 2), C("tipus", 40)}, {}});
-  t.push_back({"orszag", H::data_folder, {C("orszag", 3), C("nev", 40)}, {}});
+  t.push_back({"orszag", H::data_folder, {C("orszag", 3), C("nev", 50)}, {}});
 
   // Settlement-code folder. gyfnev chosen 60 and tulnev 50 (the longest the
   // forms accept); tbsorsz chosen N(6,0) (up to six digits are typed).

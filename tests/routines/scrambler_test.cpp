@@ -15,7 +15,7 @@ std::string all_codes_1_to_255() {
   return codes;
 }
 
-TEST(Scrambler, SubstitutionIsOneToOneAndMovesEveryCode) {
+TEST(Scrambler, SubstitutionIsOneToOneAndMovesEveryCharacter) {
   const std::string plain = all_codes_1_to_255();
   const std::string scrambled = DECRYPT(plain);  // DECRYPT is the bare inverse substitution
   EXPECT_EQ(std::set<char>(scrambled.begin(), scrambled.end()).size(), 255u);
@@ -26,7 +26,10 @@ TEST(Scrambler, SubstitutionIsOneToOneAndMovesEveryCode) {
     if (b == 0xC6) continue;
     const std::string s = CRYPT(one);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_NE(s, one) << "code " << b;
+    // Bytes that are no character in code page 1250 stay, so a scrambled
+    // text never holds one and other programs can still decode the table.
+    const bool undefined = b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+    EXPECT_EQ(s == one, undefined) << "code " << b;
     EXPECT_EQ(DECRYPT(s), one) << "code " << b;
     if (DECRYPT(one) != "\xC6") {  // Ć would come back as Á
       EXPECT_EQ(CRYPT(DECRYPT(one)), one) << "code " << b;
