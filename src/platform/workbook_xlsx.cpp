@@ -1,0 +1,230 @@
+#include "platform/workbook_xlsx.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <map>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/temp_files.h"
+#include "routines/utf8.h"
+
+namespace balnex::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text with every malformed byte turned into the character of that
+// Latin-1 code: libxlsxwriter copies bytes, and a stray one would make the
+// file unreadable.
+std::string well_formed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8_char c = utf8_decode_at(text, at);
+    if (c.malformed) {
+      utf8_append(out, c.code_point);
+    } else {
+      out.append(text.substr(at, c.size));
+    }
+    at += c.size;
+  }
+  return out;
+}
+
+// The spreadsheet's serial day number: days since 1899.12.30.
+double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 30)); }
+
+// Puts the file written by libxlsxwriter on disk before it takes the
+// real name; the system's error when it cannot.
+std::error_code sync_file(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  std::error_code error;
+  if (::fsync(fd) != 0) error.assign(errno, std::generic_category());
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+struct xlsx_workbook::state {
+  fs::path target;
+  fs::path temp;
+  lxw_workbook* book = nullptr;
+  std::map<cell_format, lxw_format*> formats;
+  std::vector<std::unique_ptr<sheet>> sheets;
+  std::vector<std::string> names;
+
+  void require_open() const {
+    if (book == nullptr) throw std::logic_error("workbook " + target.string() + " is closed");
+  }
+
+  // The libxlsxwriter format for `format`, made once per workbook; null
+  // for the plain format.
+  lxw_format* format_of(const cell_format& format) {
+    if (format.is_plain()) return nullptr;
+    if (const auto found = formats.find(format); found != formats.end()) return found->second;
+    lxw_format* made = workbook_add_format(book);
+    if (made == nullptr) throw workbook_error("workbook: out of memory for a format");
+    if (format.bold) format_set_bold(made);
+    if (format.italic) format_set_italic(made);
+    if (format.font_size > 0) format_set_font_size(made, format.font_size);
+    if (format.font_colour)
+      format_set_font_color(made, static_cast<lxw_color_t>(*format.font_colour));
+    if (format.fill_colour) {
+      format_set_pattern(made, LXW_PATTERN_SOLID);
+      format_set_bg_color(made, static_cast<lxw_color_t>(*format.fill_colour));
+    }
+    switch (format.align) {
+      case horizontal_alignment::general:
+        break;
+      case horizontal_alignment::left:
+        format_set_align(made, LXW_ALIGN_LEFT);
+        break;
+      case horizontal_alignment::centre:
+        format_set_align(made, LXW_ALIGN_CENTER);
+        break;
+      case horizontal_alignment::right:
+        format_set_align(made, LXW_ALIGN_RIGHT);
+        break;
+    }
+    switch (format.vertical) {
+      case vertical_alignment::bottom:
+        break;
+      case vertical_alignment::centre:
+        format_set_align(made, LXW_ALIGN_VERTICAL_CENTER);
+        break;
+      case vertical_alignment::top:
+        format_set_align(made, LXW_ALIGN_VERTICAL_TOP);
+        break;
+    }
+    if (format.border) format_set_border(made, LXW_BORDER_THIN);
+    if (format.wrap) format_set_text_wrap(made);
+    if (!format.number_format.empty()) format_set_num_format(made, format.number_format.c_str());
+    formats.emplace(format, made);
+    return made;
+  }
+};
+
+class xlsx_workbook::sheet final : public worksheet {
+ public:
+  sheet(state& owner, lxw_worksheet* handle, std::string name)
+      : owner_(owner), handle_(handle), name_(std::move(name)) {}
+
+ protected:
+  void put(int row, int column, const cell_value& value, const cell_format& format) override {
+    owner_.require_open();
+    lxw_format* f = owner_.format_of(format);
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    lxw_error result = LXW_NO_ERROR;
+    if (std::holds_alternative<std::monostate>(value)) {
+      result = worksheet_write_blank(handle_, r, c, f);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      result = worksheet_write_string(handle_, r, c, well_formed(*text).c_str(), f);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+      result = worksheet_write_number(handle_, r, c, *number, f);
+    } else if (const auto* date = std::get_if<Date>(&value)) {
+      result = worksheet_write_number(handle_, r, c, serial_day(*date), f);
+    } else {
+      const auto& sum = std::get<formula>(value);
+      result =
+          worksheet_write_formula_num(handle_, r, c, well_formed(sum.text).c_str(), f, sum.result);
+    }
+    check(result, cell_name(row, column));
+  }
+
+  void put_merge(int first_row, int first_column, int last_row, int last_column,
+                 std::string_view text, const cell_format& format) override {
+    owner_.require_open();
+    check(worksheet_merge_range(
+              handle_, static_cast<lxw_row_t>(first_row), static_cast<lxw_col_t>(first_column),
+              static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(last_column),
+              well_formed(text).c_str(), owner_.format_of(format)),
+          "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column));
+  }
+
+  void put_column_width(int first_column, int last_column, double width,
+                        const cell_format& format) override {
+    owner_.require_open();
+    check(
+        worksheet_set_column(handle_, static_cast<lxw_col_t>(first_column),
+                             static_cast<lxw_col_t>(last_column), width, owner_.format_of(format)),
+        "columns " + std::to_string(first_column) + "-" + std::to_string(last_column));
+  }
+
+  void put_row_format(int row, const cell_format& format) override {
+    owner_.require_open();
+    check(worksheet_set_row(handle_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT,
+                            owner_.format_of(format)),
+          "row " + std::to_string(row + 1));
+  }
+
+  void put_freeze_panes(int row, int column) override {
+    owner_.require_open();
+    worksheet_freeze_panes(handle_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column));
+  }
+
+ private:
+  void check(lxw_error result, const std::string& where) const {
+    if (result != LXW_NO_ERROR) {
+      throw workbook_error("worksheet " + name_ + ", " + where + ": " + lxw_strerror(result));
+    }
+  }
+
+  state& owner_;
+  lxw_worksheet* handle_;
+  std::string name_;
+};
+
+xlsx_workbook::xlsx_workbook(fs::path target) : state_(std::make_unique<state>()) {
+  state_->target = std::move(target);
+  state_->temp = state_->target.parent_path() /
+                 ("." + state_->target.filename().string() + RANDOMFILE() + ".part");
+  state_->book = workbook_new(state_->temp.c_str());
+  if (state_->book == nullptr) {
+    throw workbook_error("workbook " + state_->target.string() + " cannot be started");
+  }
+}
+
+xlsx_workbook::~xlsx_workbook() {
+  if (state_->book != nullptr) lxw_workbook_free(state_->book);
+}
+
+worksheet& xlsx_workbook::add_sheet(std::string_view name) {
+  state_->require_open();
+  const std::string clean = well_formed(name);
+  if (auto problem = sheet_name_problem(clean, state_->names)) throw workbook_error(*problem);
+  lxw_worksheet* handle = workbook_add_worksheet(state_->book, clean.c_str());
+  if (handle == nullptr) throw workbook_error("sheet " + clean + " cannot be added");
+  state_->names.push_back(clean);
+  state_->sheets.push_back(std::make_unique<sheet>(*state_, handle, clean));
+  return *state_->sheets.back();
+}
+
+void xlsx_workbook::close() {
+  state_->require_open();
+  // workbook_close frees the workbook whatever its outcome.
+  const lxw_error result = workbook_close(std::exchange(state_->book, nullptr));
+  std::error_code ignored;
+  if (result != LXW_NO_ERROR) {
+    fs::remove(state_->temp, ignored);
+    throw workbook_error("workbook " + state_->target.string() +
+                         " cannot be written: " + lxw_strerror(result));
+  }
+  std::error_code renamed = sync_file(state_->temp);
+  if (!renamed) fs::rename(state_->temp, state_->target, renamed);
+  if (renamed) {
+    fs::remove(state_->temp, ignored);
+    throw workbook_error("workbook " + state_->target.string() +
+                         " cannot be written: " + renamed.message());
+  }
+}
+
+}  // namespace balnex::platform

@@ -1,0 +1,159 @@
+#include "platform/workbook_xlsx.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix_process_launcher.h"
+#include "temp_folder.h"
+
+namespace balnex::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t entries(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Runs a check script with openpyxl on the file; the script's assertion
+// messages go to the test's output.
+int check_with_openpyxl(const testing::temp_folder& folder, const fs::path& file,
+                        std::string_view script) {
+  const fs::path script_file = folder.file("check.py", script);
+  posix_process_launcher launcher;
+  const auto result = launcher.run({BALNEX_SYSTEM_PYTHON, {script_file.string(), file.string()}},
+                                   window_style::hidden, true);
+  return result.exit_code.value_or(-1);
+}
+
+constexpr std::string_view openpyxl_checks = R"py(
+import datetime, sys
+from openpyxl import load_workbook
+
+def same(actual, expected, what):
+    if actual != expected:
+        sys.exit(f"{what}: {actual!r}, expected {expected!r}")
+
+book = load_workbook(sys.argv[1])
+same(book.sheetnames, ["Kezelések", "Második ŐŰ"], "sheets")
+ws = book["Kezelések"]
+same(ws["A1"].value, "Cégnév: Hévízi Gyógyfürdő Kft. ő Ű á", "A1")
+same(ws["A1"].font.sz, 8, "A1 size")
+same(ws["A4"].font.b, True, "A4 bold")
+same(ws["A4"].font.sz, 9, "A4 size")
+same(sorted(str(r) for r in ws.merged_cells.ranges), ["A5:A6", "B5:C6"], "merges")
+same(ws["A5"].value, "Rögzítés sorszáma", "A5")
+same(ws["B5"].value, "Nettó TB térítés Ft.", "B5")
+head = ws["A5"]
+same((head.font.b, head.font.i, head.font.sz), (True, True, 8), "heading font")
+same(head.font.color.rgb, "FFFFFFFF", "heading colour")
+same(head.fill.fill_type, "solid", "heading fill")
+same(head.fill.fgColor.rgb, "FF336699", "heading background")
+same((head.alignment.horizontal, head.alignment.vertical), ("center", "center"), "heading alignment")
+same(head.border.left.style, "thin", "heading border")
+same(ws.freeze_panes, "A7", "frozen panes")
+same(ws["A7"].value, "     1", "A7")
+same(ws["A7"].alignment.horizontal, "center", "A7 alignment")
+same(ws["B7"].value, 12345.5, "B7")
+same(ws["B7"].number_format, "#,##0", "B7 format")
+same(ws["B8"].value, 0.125, "B8")
+same(ws["B8"].number_format, "0.00", "B8 format")
+same(ws["C7"].value, datetime.datetime(2024, 10, 25), "C7")
+same(ws["C7"].number_format, "yyyy.mm.dd", "C7 format")
+same(ws["C8"].value, None, "C8, the empty date")
+same(ws["B9"].value, "=SUM(B7:B8)", "B9 formula")
+same(ws["A10"].value, "ÿ", "A10, a stray byte")
+if abs(ws.column_dimensions["A"].width - 12) > 1:
+    sys.exit(f"column A width {ws.column_dimensions['A'].width}")
+if abs(ws.column_dimensions["C"].width - 20) > 1:
+    sys.exit(f"column C width {ws.column_dimensions['C'].width}")
+same(book["Második ŐŰ"]["B2"].value, "ő Ű á", "second sheet")
+
+cached = load_workbook(sys.argv[1], data_only=True)["Kezelések"]
+same(cached["B9"].value, 12345.625, "B9 cached result")
+)py";
+
+TEST(XlsxWorkbook, ReadersSeeTheTextsNumbersFormatsAndFormulaResults) {
+  testing::temp_folder folder;
+  const fs::path file = folder.path() / "Kezelések2024.10.01_2024.10.31.XLSX";
+  {
+    xlsx_workbook book(file);
+    worksheet& sheet = book.add_sheet("Kezelések");
+    const cell_format small{.font_size = 8};
+    const cell_format heading{.bold = true,
+                              .italic = true,
+                              .font_size = 8,
+                              .font_colour = 0xFFFFFF,
+                              .fill_colour = 0x336699,
+                              .align = horizontal_alignment::centre,
+                              .vertical = vertical_alignment::centre,
+                              .border = true};
+    sheet.write_text(0, 0, "Cégnév: Hévízi Gyógyfürdő Kft. ő Ű á", small);
+    sheet.write_text(3, 0, "Kimutatás", {.bold = true, .font_size = 9});
+    sheet.merge(4, 0, 5, 0, "Rögzítés sorszáma", heading);
+    sheet.merge(4, 1, 5, 2, "Nettó TB térítés Ft.", heading);
+    sheet.write_text(6, 0, "     1", {.align = horizontal_alignment::centre});
+    sheet.write_number(6, 1, 12345.5, {.number_format = "#,##0"});
+    sheet.write_number(7, 1, Decimal::from_units(125'000), {.number_format = "0.00"});
+    sheet.write_date(6, 2, *Date::from_ymd(2024, 10, 25));
+    sheet.write_date(7, 2, Date{});
+    sheet.write_formula(8, 1, "=SUM(" + cell_name(6, 1) + ":" + cell_name(7, 1) + ")", 12345.625,
+                        {.bold = true, .number_format = "#,##0"});
+    sheet.write_text(9, 0, "\xff");  // not UTF-8: read as Latin-1
+    sheet.set_column_width(0, 0, 12);
+    sheet.set_column_width(2, 2, 20);
+    sheet.freeze_panes(6, 0);
+    book.add_sheet("Második ŐŰ").write_text(1, 1, "ő Ű á");
+    book.close();
+  }
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(entries(folder.path()), 1u) << "no temporary file is left";
+  EXPECT_EQ(check_with_openpyxl(folder, file, openpyxl_checks), 0);
+}
+
+TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {
+  testing::temp_folder folder;
+  const fs::path file = folder.file("kimutatas.xlsx", "the earlier statement");
+  {
+    xlsx_workbook abandoned(file);
+    abandoned.add_sheet("Munka1").write_text(0, 0, "half");
+  }  // destroyed without close: nothing is written
+  EXPECT_EQ(read_file(file), "the earlier statement");
+  EXPECT_EQ(entries(folder.path()), 1u);
+
+  {
+    xlsx_workbook book(file);
+    book.add_sheet("Munka1").write_text(0, 0, "new");
+    book.close();
+  }
+  EXPECT_TRUE(read_file(file).starts_with("PK")) << "a zip file replaced the old one";
+  EXPECT_EQ(entries(folder.path()), 1u);
+
+  // A target that cannot be replaced (a folder) fails loudly and leaves
+  // nothing behind.
+  const fs::path blocked = folder.folder("blocked.xlsx");
+  xlsx_workbook book(blocked);
+  book.add_sheet("Munka1").write_text(0, 0, "x");
+  EXPECT_THROW(book.close(), workbook_error);
+  EXPECT_TRUE(fs::is_directory(blocked));
+  EXPECT_EQ(entries(folder.path()), 2u);
+  EXPECT_THROW(book.add_sheet("Munka2"), std::logic_error);
+
+  xlsx_workbook nowhere(folder.path() / "missing" / "x.xlsx");
+  nowhere.add_sheet("Munka1");
+  EXPECT_THROW(nowhere.close(), workbook_error);
+  EXPECT_FALSE(fs::exists(folder.path() / "missing"));
+}
+
+}  // namespace
+}  // namespace balnex::platform
