@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "routines/utf8.h"
 #include "store/key_codec.h"
@@ -71,6 +72,20 @@ std::int64_t read_le(std::string_view bytes) {
   return static_cast<std::int64_t>(v);
 }
 
+void encode_value(const key_value& v, key_bytes& out) {
+  switch (v.type()) {
+    case key_value::kind::number:
+      return encode_number(v.as_number(), out);
+    case key_value::kind::date:
+      return encode_date(v.as_date(), out);
+    case key_value::kind::logical:
+      return encode_logical(v.as_logical(), out);
+    case key_value::kind::text:
+      break;
+  }
+  throw std::logic_error("encode_value: a text has no field encoding");
+}
+
 }  // namespace
 
 key_builder::key_builder(std::span<const field_slot> fields, code_page page, const tag_def& tag)
@@ -124,21 +139,26 @@ key_builder::key_builder(std::span<const field_slot> fields, code_page page, con
   }
 }
 
-void key_builder::text_segment_key(const segment& s, std::span<const std::byte> record,
-                                   key_bytes& out) const {
+void key_builder::join_text(const segment& s, std::span<const std::byte> record,
+                            std::u16string& out) const {
   const char_table& table = table_for(page_);
-  key_collator& collator = key_collator::for_this_thread();
-  std::u16string& text = collator.text_buffer();
-  text.clear();
+  out.clear();
   for (const text_piece& p : s.pieces) {
     std::string_view bytes = field_text(record, p.offset, p.width);
     if (p.date_text) {
-      append_date_text(bytes, text);
+      append_date_text(bytes, out);
     } else {
-      for (char c : bytes) text.push_back(table[static_cast<unsigned char>(c)]);
+      for (char c : bytes) out.push_back(table[static_cast<unsigned char>(c)]);
     }
   }
-  drop_trailing_blanks(text);
+  drop_trailing_blanks(out);
+}
+
+void key_builder::text_segment_key(const segment& s, std::span<const std::byte> record,
+                                   key_bytes& out) const {
+  key_collator& collator = key_collator::for_this_thread();
+  std::u16string& text = collator.text_buffer();
+  join_text(s, record, text);
   collator.append_sort_key(text, out);
 }
 
@@ -173,16 +193,20 @@ void key_builder::record_key(std::span<const std::byte> record, key_bytes& out) 
   }
 }
 
-void key_builder::search_text_key(std::string_view utf8, bool upper, key_bytes& out) const {
+void key_builder::search_text(std::string_view utf8, std::u16string& out) const {
   // Through the table's code page and back, so a character the table
   // cannot hold is searched as what the table stores for it.
   std::string bytes = from_utf8(utf8, page_);
   const char_table& table = table_for(page_);
+  out.clear();
+  for (char c : bytes) out.push_back(table[static_cast<unsigned char>(c)]);
+  drop_trailing_blanks(out);
+}
+
+void key_builder::search_text_key(std::string_view utf8, bool upper, key_bytes& out) const {
   key_collator& collator = key_collator::for_this_thread();
   std::u16string& text = collator.text_buffer();
-  text.clear();
-  for (char c : bytes) text.push_back(table[static_cast<unsigned char>(c)]);
-  drop_trailing_blanks(text);
+  search_text(utf8, text);
   if (upper) {
     collator.append_primary(text, out);
     out.push_back(std::uint8_t{0xFF});
@@ -191,38 +215,89 @@ void key_builder::search_text_key(std::string_view utf8, bool upper, key_bytes& 
   }
 }
 
-void key_builder::search_key(std::span<const key_value> values, key_bound bound,
-                             key_bytes& out) const {
+void key_builder::check_values(std::span<const key_value> values) const {
   if (values.size() > segments_.size())
     throw std::invalid_argument("search on tag " + tag_.name + ": " +
                                 std::to_string(values.size()) + " values for " +
                                 std::to_string(segments_.size()) + " key segments");
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i].type() != segments_[i].kind)
+      throw std::invalid_argument("search on tag " + tag_.name + ": value " +
+                                  std::to_string(i + 1) + " does not fit its key segment");
+}
+
+void key_builder::search_key(std::span<const key_value> values, key_bound bound,
+                             key_bytes& out) const {
+  check_values(values);
   out.clear();
   bool upper = bound == key_bound::upper;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const key_value& v = values[i];
-    const segment& s = segments_[i];
-    if (v.type() != s.kind)
-      throw std::invalid_argument("search on tag " + tag_.name + ": value " + std::to_string(i + 1) +
-                                  " does not fit its key segment");
     bool last = i + 1 == values.size();
-    switch (v.type()) {
-      case key_value::kind::text:
-        search_text_key(v.as_text(), upper && last, out);
-        if (upper && last) return;
-        break;
-      case key_value::kind::number:
-        encode_number(v.as_number(), out);
-        break;
-      case key_value::kind::date:
-        encode_date(v.as_date(), out);
-        break;
-      case key_value::kind::logical:
-        encode_logical(v.as_logical(), out);
-        break;
+    if (v.type() == key_value::kind::text) {
+      search_text_key(v.as_text(), upper && last, out);
+      if (upper && last) return;
+    } else {
+      encode_value(v, out);
     }
   }
   if (upper) out.push_back(std::uint8_t{0xFF});
+}
+
+bool key_builder::match_limit(std::span<const key_value> values, key_bytes& out) const {
+  check_values(values);
+  if (values.empty()) return false;
+  std::vector<key_value> bounded(values.begin(), values.end());
+  std::string text;
+  if (bounded.back().type() == key_value::kind::text) {
+    text = bounded.back().as_text();
+    // The letters that a following letter can join into one (cs, dz, dzs,
+    // gy, ly, ny, sz, ty, zs).
+    auto joins_next = [](char c) {
+      return std::string_view("cdglnstzCDGLNSTZ").find(c) != std::string_view::npos;
+    };
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const std::size_t kept = text.size();
+    while (!text.empty() && joins_next(text.back())) text.pop_back();
+    if (text.empty() && kept > 0) {
+      bounded.pop_back();
+      if (bounded.empty()) return false;
+    } else {
+      bounded.back() = key_value::text(text);
+    }
+  }
+  search_key(bounded, key_bound::upper, out);
+  return true;
+}
+
+bool key_builder::record_matches(std::span<const std::byte> record,
+                                 std::span<const key_value> values) const {
+  check_values(values);
+  if (record.size() < record_size_)
+    throw std::invalid_argument("match on tag " + tag_.name + ": record too short");
+  key_collator& collator = key_collator::for_this_thread();
+  std::u16string stored, wanted;
+  key_bytes a, b;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const segment& s = segments_[i];
+    a.clear();
+    b.clear();
+    if (s.kind == key_value::kind::text) {
+      join_text(s, record, stored);
+      search_text(values[i].as_text(), wanted);
+      if (i + 1 == values.size()) {
+        if (wanted.size() > stored.size()) return false;
+        stored.resize(wanted.size());
+      }
+      collator.append_sort_key(stored, a);
+      collator.append_sort_key(wanted, b);
+    } else {
+      field_segment_key(s, record, a);
+      encode_value(values[i], b);
+    }
+    if (!(a == b)) return false;
+  }
+  return true;
 }
 
 void key_builder::search_key(std::string_view utf8, key_bound bound, key_bytes& out) const {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -98,6 +99,26 @@ class key_builder {
   // The common case: one text for the leading text segment.
   void search_key(std::string_view utf8, key_bound bound, key_bytes& out) const;
 
+  // Whether the record holds the searched values, which is what an exact
+  // seek of a possibly partial key asks once the search key has led to an
+  // entry: each value but the last equals its segment, and the last one,
+  // when it is a text, begins its segment's text (trailing blanks ignored).
+  // Texts compare as the collation does, so letter case does not count,
+  // and "C" begins "Csaba" although their keys part at the first letter.
+  // Throws as search_key does.
+  bool record_matches(std::span<const std::byte> record, std::span<const key_value> values) const;
+  bool record_matches(std::string_view record, std::span<const key_value> values) const {
+    return record_matches(std::as_bytes(std::span(record.data(), record.size())), values);
+  }
+
+  // The upper end of the entries an exact seek of `values` must look at:
+  // every record that record_matches has a key below it. It is the upper
+  // search key, except that a last text ending in letters that can begin
+  // a Hungarian letter of two or three (c d g l n s t z: "C" begins
+  // "Csaba", whose key lies above the upper key of "C") is bounded by the
+  // text without them. Returns false when nothing bounds the entries.
+  bool match_limit(std::span<const key_value> values, key_bytes& out) const;
+
   std::size_t segment_count() const { return segments_.size(); }
   key_value::kind segment_kind(std::size_t i) const { return segments_[i].kind; }
 
@@ -118,6 +139,9 @@ class key_builder {
   void text_segment_key(const segment& s, std::span<const std::byte> record, key_bytes& out) const;
   void field_segment_key(const segment& s, std::span<const std::byte> record, key_bytes& out) const;
   void search_text_key(std::string_view utf8, bool upper, key_bytes& out) const;
+  void join_text(const segment& s, std::span<const std::byte> record, std::u16string& out) const;
+  void search_text(std::string_view utf8, std::u16string& out) const;
+  void check_values(std::span<const key_value> values) const;
 
   tag_def tag_;
   code_page page_;

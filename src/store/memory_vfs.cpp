@@ -173,6 +173,21 @@ std::int64_t memory_vfs::mtime_ns(const std::filesystem::path& path) {
   return n ? n->mtime : 0;
 }
 
+std::vector<folder_entry> memory_vfs::list_folder(const std::filesystem::path& folder) {
+  const auto dir = key_of(folder);
+  const bool here = dir.empty() || dir == ".";
+  std::map<std::string, bool> seen;
+  for (const auto& e : entries_) {
+    const auto rel = here ? e.first : e.first.lexically_relative(dir);
+    if (rel.empty() || rel.is_absolute() || *rel.begin() == ".." || *rel.begin() == ".") continue;
+    const bool deeper = std::next(rel.begin()) != rel.end();
+    seen.emplace(rel.begin()->string(), deeper);
+  }
+  std::vector<folder_entry> out;
+  for (const auto& [name, is_folder] : seen) out.push_back({name, is_folder});
+  return out;
+}
+
 void memory_vfs::set_hook(std::function<void(const vfs_event&)> hook) { hook_ = std::move(hook); }
 
 void memory_vfs::put_file(const std::filesystem::path& path, std::vector<std::byte> bytes) {

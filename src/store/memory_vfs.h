@@ -48,6 +48,8 @@ class memory_vfs final : public vfs {
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void sync_dir(const std::filesystem::path& folder) override;
   std::int64_t mtime_ns(const std::filesystem::path& path) override;
+  // Folders exist here only as the folders of files.
+  std::vector<folder_entry> list_folder(const std::filesystem::path& folder) override;
 
   // Called before every change; pass an empty function to remove it.
   void set_hook(std::function<void(const vfs_event&)> hook);

@@ -16,6 +16,9 @@
 //     replaying dirty_pages() plus size() does.
 //  4. Dirty pages are never evicted; clean pages are kept in an LRU list
 //     capped at cache_pages.
+//  5. dirty_list holds the number of every dirty page (and may hold numbers
+//     of pages that were dirty once and are gone or clean now), so that a
+//     commit finds its few dirty pages without walking the whole cache.
 #include "store/pager.h"
 
 #include <algorithm>
@@ -48,6 +51,7 @@ struct pager::impl {
   std::unordered_map<std::uint64_t, page> pages;
   std::list<std::uint64_t> lru;  // clean pages, most recent first
   std::size_t dirty_count = 0;
+  std::vector<std::uint64_t> dirty_list;  // invariant 5
   std::uint64_t last_index = UINT64_MAX;  // one-entry shortcut for runs on one page
   page* last_page = nullptr;
   std::uint64_t last_miss = UINT64_MAX;
@@ -129,17 +133,18 @@ struct pager::impl {
     return *p;
   }
 
-  void make_dirty(page& p) {
+  void make_dirty(page& p, std::uint64_t idx) {
     if (p.dirty) return;
     lru.erase(p.lru);
     p.dirty = true;
     ++dirty_count;
+    dirty_list.push_back(idx);
   }
 
   // Invariant 3: the pages that newly come into the logical file are dirty.
   void grow(std::uint64_t new_size) {
     if (new_size <= size) return;
-    for (std::uint64_t idx = size / ps; idx * ps < new_size; ++idx) make_dirty(fetch(idx));
+    for (std::uint64_t idx = size / ps; idx * ps < new_size; ++idx) make_dirty(fetch(idx), idx);
     size = new_size;
   }
 };
@@ -176,7 +181,7 @@ void pager::write(std::uint64_t offset, std::span<const std::byte> data) {
     std::size_t in_page = pos % ps;
     std::size_t n = std::min(data.size() - done, ps - in_page);
     auto& p = m.fetch(pos / ps);
-    m.make_dirty(p);
+    m.make_dirty(p, pos / ps);
     std::memcpy(p.bytes.get() + in_page, data.data() + done, n);
     done += n;
   }
@@ -224,7 +229,7 @@ std::span<std::byte> pager::view_for_write(std::uint64_t offset, std::size_t len
   std::size_t in_page = offset % ps;
   if (in_page + length > ps) return {};
   auto& p = m.fetch(offset / ps);
-  m.make_dirty(p);
+  m.make_dirty(p, offset / ps);
   return {p.bytes.get() + in_page, length};
 }
 
@@ -232,14 +237,17 @@ std::vector<pager::dirty_page> pager::dirty_pages() const {
   const auto& m = *impl_;
   std::vector<dirty_page> out;
   out.reserve(m.dirty_count);
-  for (const auto& [idx, p] : m.pages) {
+  std::vector<std::uint64_t> list = m.dirty_list;
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  for (std::uint64_t idx : list) {
+    auto it = m.pages.find(idx);
+    if (it == m.pages.end() || !it->second.dirty) continue;
     std::uint64_t start = idx * ps;
-    if (!p.dirty || start >= m.size) continue;
+    if (start >= m.size) continue;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ps, m.size - start));
-    out.push_back({idx, std::span<const std::byte>(p.bytes.get(), n)});
+    out.push_back({idx, std::span<const std::byte>(it->second.bytes.get(), n)});
   }
-  std::sort(out.begin(), out.end(),
-            [](const dirty_page& a, const dirty_page& b) { return a.index < b.index; });
   return out;
 }
 
@@ -272,12 +280,15 @@ void pager::flush() {
     m.file->truncate(m.size);
     m.file_size = m.size;
   }
-  for (auto& [idx, p] : m.pages) {
-    if (!p.dirty) continue;
+  for (std::uint64_t idx : m.dirty_list) {
+    auto it = m.pages.find(idx);
+    if (it == m.pages.end() || !it->second.dirty) continue;
+    auto& p = it->second;
     p.dirty = false;
     m.lru.push_front(idx);
     p.lru = m.lru.begin();
   }
+  m.dirty_list.clear();
   m.dirty_count = 0;
   m.backing = m.size;
   m.forget_shortcut();
@@ -302,6 +313,7 @@ void pager::discard() {
     }
   }
   m.dirty_count = 0;
+  m.dirty_list.clear();
   m.size = m.backing = m.file_size;
 }
 
@@ -311,6 +323,7 @@ void pager::invalidate() {
   m.pages.clear();
   m.lru.clear();
   m.dirty_count = 0;
+  m.dirty_list.clear();
   m.last_miss = UINT64_MAX;
   m.file_size = m.size = m.backing = m.file->size();
 }

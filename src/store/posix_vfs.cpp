@@ -148,6 +148,24 @@ class posix_vfs_impl final : public vfs {
     return std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
   }
 
+  std::vector<folder_entry> list_folder(const std::filesystem::path& folder) override {
+    const auto dir = folder.empty() ? std::filesystem::path(".") : folder;
+    std::vector<folder_entry> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) {
+      if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return out;
+      throw store_error(dir.string() + ": list folder: " + ec.message());
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      if (ec) throw store_error(dir.string() + ": list folder: " + ec.message());
+      std::error_code kind_ec;
+      out.push_back({it->path().filename().string(), it->is_directory(kind_ec)});
+    }
+    if (ec) throw store_error(dir.string() + ": list folder: " + ec.message());
+    return out;
+  }
+
  private:
   static std::unique_ptr<vfs_file> open_with(const std::filesystem::path& path, int flags,
                                              const char* what) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace balnex::store {
 
@@ -25,6 +26,12 @@ class store_error : public std::runtime_error {
 };
 
 enum class open_mode { read_only, read_write };
+
+// One entry of a folder listing.
+struct folder_entry {
+  std::string name;  // the name as the folder holds it, without the folder
+  bool folder = false;
+};
 
 class vfs_file {
  public:
@@ -58,6 +65,10 @@ class vfs {
   virtual void sync_dir(const std::filesystem::path& folder) = 0;
   // Modification stamp in nanoseconds; 0 when the file does not exist.
   virtual std::int64_t mtime_ns(const std::filesystem::path& path) = 0;
+  // The files and folders directly in `folder`, in no particular order;
+  // empty when it does not exist or is not a folder. Lets the engine find
+  // names without regard to letter case. A vfs that cannot list throws.
+  virtual std::vector<folder_entry> list_folder(const std::filesystem::path& folder);
 };
 
 // The real file system of this machine.

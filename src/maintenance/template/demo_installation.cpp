@@ -1,0 +1,174 @@
+#include "maintenance/template/demo_installation.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "maintenance/template/demo_prescriptions.h"
+#include "maintenance/template/installation_template.h"
+#include "maintenance/template/sample_catalogue.h"
+#include "maintenance/template/template_table.h"
+#include "routines/calendar_routines.h"
+#include "routines/scrambler.h"
+#include "routines/text_routines.h"
+#include "store/schema.h"
+
+namespace balnex::maintenance {
+namespace {
+
+namespace fs = std::filesystem;
+using store::table_definition;
+
+// The services of the demo, taken over from the sample catalogue.
+constexpr std::array<std::string_view, 8> demo_codes = {
+    "110110100", "110111101", "110112100", "110114103",
+    "120120200", "120121201", "130133310", "130137300"};
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool has_file(const fs::path& folder, std::string_view name) {
+  if (!fs::is_directory(folder)) return false;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (lower(e.path().filename().string()) == name) return true;
+  }
+  return false;
+}
+
+void require(bool ok, const fs::path& what) {
+  if (!ok) throw std::runtime_error("the installation template lacks " + what.string());
+}
+
+// The table files (.dbf and .cdx) of the template code folder.
+void copy_table_files(const fs::path& from, const fs::path& to) {
+  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+    const std::string ext = lower(e.path().extension().string());
+    if (e.is_regular_file() && (ext == ".dbf" || ext == ".cdx")) {
+      fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+void put_scrambled(template_table& t, std::uint32_t recno, std::string_view field,
+                   std::string_view plain) {
+  const std::string bytes = CRYPT_text(trim_both(plain));
+  if (bytes.size() > std::size_t(t.fields()[t.field_index(field)].def.width)) {
+    throw std::length_error("\"" + std::string(plain) + "\" does not fit the field " +
+                            std::string(field));
+  }
+  t.replace_raw(recno, field, bytes);
+}
+
+void write_company(const fs::path& code_folder, const demo_institution& inst, Date today) {
+  template_table ceg = open_template_table(code_folder, table_definition("ceg"));
+  if (ceg.record_count_with_deleted() == 0) ceg.append_blank();
+  put_text(ceg, 1, "tulnev", inst.name);
+  put_scrambled(ceg, 1, "gyfnev", inst.name);
+  put_text(ceg, 1, "irsz", inst.postcode);
+  put_text(ceg, 1, "varos", inst.town);
+  put_text(ceg, 1, "utca", inst.street);
+  put_scrambled(ceg, 1, "tbkod", inst.code);
+  put_text(ceg, 1, "tbdb", "2");
+  put_text(ceg, 1, "afakor", "00");
+  // The end of last month: the first period to settle is this month's.
+  ceg.replace_date(1, "tbzar", bom(today).add_days(-1));
+  put_number(ceg, 1, "tbsorsz", 0);
+  for (const char* f : {"ejelnev", "ejelpass", "ojotnev", "ojotpass", "besor"}) {
+    put_text(ceg, 1, f, "");
+  }
+}
+
+// Takes the demo's services over from the catalogue as the catalogue form
+// does: the fund price becomes the consumer price, the old set equals the
+// current one.
+std::vector<demo_service> write_services(const fs::path& code_folder) {
+  template_table t = open_template_table(code_folder, table_definition("cikkek"));
+  store::record_buffer r = t.new_record();
+  std::vector<demo_service> taken;
+  for (const oep_entry& e : sample_oep()) {
+    if (std::find(demo_codes.begin(), demo_codes.end(), e.cikk) == demo_codes.end()) continue;
+    r.clear();
+    put_text(r, "cikk", e.cikk);
+    put_text(r, "cikknev", e.cikknev);
+    put_text(r, "teljnev", e.teljnev);
+    put_text(r, "kisz", e.kisz);
+    put_number(r, "far", e.far);
+    put_number(r, "tbar", e.far);
+    put_text(r, "tbsz", e.tbsz);
+    put_number(r, "tbft", e.tbft);
+    r.set_logical("rkgy", e.rkgy);
+    r.set_logical("rhon", e.rhon);
+    r.set_logical("ruba", e.ruba);
+    r.set_logical("r100", e.r100);
+    r.set_logical("r90", e.r90);
+    put_number(r, "r90ft", e.r90ft);
+    put_text(r, "afa", e.afa);
+    put_number(r, "r100ft", e.r100ft);
+    put_number(r, "rfar", e.far);
+    put_number(r, "rtbar", e.far);
+    put_number(r, "rtbft", e.tbft);
+    put_text(r, "rtbsz", e.tbsz);
+    put_number(r, "rr100ft", e.r100ft);
+    put_number(r, "rr90ft", e.r90ft);
+    put_text(r, "rafa", e.afa);
+    r.set_date("erv", e.erv);
+    t.append(r);
+    taken.push_back({e.cikk, e.cikknev, e.kisz, e.far, e.far, e.tbft, e.tbsz, e.afa});
+  }
+  return taken;
+}
+
+void write_place(const fs::path& code_folder) {
+  template_table t = open_template_table(code_folder, table_definition("forghely"));
+  store::record_buffer r = t.new_record();
+  put_text(r, "forghely", "3000");
+  put_text(r, "forgnev", "Gyógyfürdő főépület");
+  t.append(r);
+}
+
+void write_settings(const fs::path& program_folder, const fs::path& code_folder) {
+  template_table t = open_template_table(program_folder, table_definition("balnex"));
+  if (t.record_count_with_deleted() == 0) t.append_blank();
+  put_text(t, 1, "aktdir", code_folder.string());
+}
+
+}  // namespace
+
+demo_summary make_demo_installation(const fs::path& template_folder, const fs::path& target,
+                                    Date today, const demo_institution& institution) {
+  const fs::path source_code = template_folder / template_code_folder;
+  const fs::path source_data = template_folder / data_folder_name;
+  require(has_file(template_folder, "balnex.dbf"), template_folder / "balnex.dbf");
+  require(has_file(source_data, "oep.dbf"), source_data / "oep.dbf");
+  require(has_file(source_code, "ceg.dbf"), source_code / "ceg.dbf");
+  if (has_file(target, "balnex.dbf")) {
+    throw std::runtime_error(target.string() + " already holds an installation");
+  }
+
+  const fs::path root = fs::absolute(target).lexically_normal();
+  const fs::path code_folder = root / ("D" + institution.code);
+  fs::create_directories(code_folder);
+  fs::copy(source_data, root / data_folder_name,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  copy_table_files(source_code, code_folder);
+  write_container(code_folder);
+  fs::copy_file(template_folder / "balnex.dbf", root / "balnex.dbf",
+                fs::copy_options::overwrite_existing);
+  write_settings(root, code_folder);
+
+  demo_summary summary;
+  summary.code_folder = code_folder;
+  write_company(code_folder, institution, today);
+  const std::vector<demo_service> services = write_services(code_folder);
+  summary.services = int(services.size());
+  write_place(code_folder);
+  summary.prescriptions = write_demo_prescriptions(code_folder, services, today);
+  return summary;
+}
+
+}  // namespace balnex::maintenance

@@ -1,0 +1,63 @@
+#include "maintenance/template/installation_template.h"
+
+#include <memory>
+
+#include "maintenance/template/template_table.h"
+#include "store/container.h"
+#include "store/schema.h"
+#include "store/table_files.h"
+
+namespace balnex::maintenance {
+namespace {
+
+using store::table_definition;
+using store::table_home;
+
+void write_settings(const std::filesystem::path& folder, const std::filesystem::path& code_folder) {
+  template_table t = create_template_table(folder, table_definition("balnex"));
+  store::record_buffer r = t.new_record();
+  put_text(r, "aktdir", code_folder.string());
+  t.append(r);
+}
+
+}  // namespace
+
+void write_empty_code_folder(const std::filesystem::path& code_folder) {
+  std::filesystem::create_directories(code_folder);
+  for (table_home home : {table_home::code_folder, table_home::code_work}) {
+    for (const store::table_def* def : store::tables_in(home)) {
+      template_table t = create_template_table(code_folder, *def);
+      if (def->name == "ceg") {
+        // The one company record that the installation fills in.
+        store::record_buffer r = t.new_record();
+        put_number(r, "tbsorsz", 0);
+        t.append(r);
+      } else if (def->name == "forg") {
+        // The placeholder that the first new prescription removes.
+        t.append_blank();
+      }
+    }
+  }
+  write_container(code_folder);
+}
+
+void write_container(const std::filesystem::path& code_folder) {
+  store::vfs& fs = store::posix_vfs();
+  store::container::create(fs, code_folder);
+  const std::unique_ptr<store::container> c = store::container::open(fs, code_folder);
+  for (std::string_view name : store::container_tables()) {
+    c->add_table(name, store::table_file(code_folder, table_definition(name)));
+  }
+  c->close();
+}
+
+void write_template(const std::filesystem::path& folder, const template_sources& sources) {
+  const std::filesystem::path root = std::filesystem::absolute(folder).lexically_normal();
+  const std::filesystem::path code_folder = root / template_code_folder;
+  std::filesystem::create_directories(root);
+  write_catalogues(root / data_folder_name, sources);
+  write_empty_code_folder(code_folder);
+  write_settings(root, code_folder);
+}
+
+}  // namespace balnex::maintenance

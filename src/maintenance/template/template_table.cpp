@@ -1,0 +1,55 @@
+#include "maintenance/template/template_table.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "routines/codepage.h"
+#include "store/table_files.h"
+
+namespace balnex::maintenance {
+namespace {
+
+void check_fits(const store::field_slot& slot, std::string_view utf8) {
+  if (from_utf8(utf8, code_page::cp1250).size() > std::size_t(slot.def.width)) {
+    throw std::length_error("\"" + std::string(utf8) + "\" does not fit the field " +
+                            slot.def.name);
+  }
+}
+
+}  // namespace
+
+template_table create_template_table(const std::filesystem::path& folder,
+                                     const store::table_def& def) {
+  return store::create_table(store::posix_vfs(), store::table_file(folder, def), def);
+}
+
+template_table open_template_table(const std::filesystem::path& folder,
+                                   const store::table_def& def) {
+  return store::open_table(store::posix_vfs(), store::table_file(folder, def), def);
+}
+
+void put_text(store::record_buffer& r, std::string_view field, std::string_view utf8) {
+  const store::record_view v = r.view();
+  check_fits(v.layout().fields[v.index_of(field)], utf8);
+  r.set_text(field, utf8);
+}
+
+void put_number(store::record_buffer& r, std::string_view field, Decimal value) {
+  if (!r.set_number(field, value)) {
+    throw std::length_error("a number does not fit the field " + std::string(field));
+  }
+}
+
+void put_text(template_table& t, std::uint32_t recno, std::string_view field,
+              std::string_view utf8) {
+  check_fits(t.fields()[t.field_index(field)], utf8);
+  t.replace_text(recno, field, utf8);
+}
+
+void put_number(template_table& t, std::uint32_t recno, std::string_view field, Decimal value) {
+  if (!t.replace_number(recno, field, value)) {
+    throw std::length_error("a number does not fit the field " + std::string(field));
+  }
+}
+
+}  // namespace balnex::maintenance

@@ -1,0 +1,89 @@
+#include "template_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "maintenance/template/installation_template.h"
+#include "store/schema.h"
+#include "store/tagged_table.h"
+
+namespace balnex::maintenance::testing {
+
+temp_folder::temp_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "balnex-tpl-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+temp_folder::~temp_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+const std::filesystem::path& shared_template() {
+  static const std::unique_ptr<temp_folder> folder = [] {
+    auto f = std::make_unique<temp_folder>();
+    write_template(f->path());
+    return f;
+  }();
+  return folder->path();
+}
+
+store::table open_read(const std::filesystem::path& file) {
+  store::table_options o;
+  o.mode = store::open_mode::read_only;
+  return store::table::open(store::posix_vfs(), file, o);
+}
+
+void expect_tags_fit(const std::filesystem::path& folder) {
+  int tagged = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".dbf") continue;
+    const store::table_def& def = store::table_definition(entry.path().stem().string());
+    if (def.tags.empty()) continue;
+    SCOPED_TRACE(entry.path().string());
+    ++tagged;
+    store::table_options o;
+    o.mode = store::open_mode::read_only;
+    store::tagged_table t(store::posix_vfs(), entry.path(), def.tags, o);
+    ASSERT_TRUE(t.has_index());
+    EXPECT_FALSE(t.index_was_rebuilt().has_value())
+        << store::to_string(t.index_was_rebuilt()->why) << ": " << t.index_was_rebuilt()->detail;
+    ASSERT_EQ(t.tag_count(), def.tags.size());
+    for (const store::tag_def& tag : def.tags) {
+      const std::optional<std::size_t> i = t.index().find_tag(tag.name);
+      ASSERT_TRUE(i.has_value()) << tag.name;
+      EXPECT_EQ(t.index().entry_count(*i), t.record_count_with_deleted()) << tag.name;
+    }
+  }
+  EXPECT_GT(tagged, 0);
+}
+
+bool system_python_available() { return access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }
+
+std::string run_python(const std::string& script) {
+  temp_folder dir;
+  const std::filesystem::path file = dir.path() / "script.py";
+  std::ofstream(file) << script;
+  const std::string cmd = std::string(BALNEX_SYSTEM_PYTHON) + " " + file.string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (p) {
+    const std::size_t n = fread(buf.data(), 1, buf.size(), p);
+    if (n == 0) break;
+    out.append(buf.data(), n);
+  }
+  const int rc = p ? pclose(p) : -1;
+  EXPECT_EQ(rc, 0) << "python failed:\n" << out;
+  return out;
+}
+
+}  // namespace balnex::maintenance::testing

@@ -1,0 +1,42 @@
+// Shared helpers of the template tests: a temporary folder, the template
+// written once per test program, table reading shortcuts and a runner for
+// the system Python (which has the dbf and dbfread modules).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/table.h"
+
+namespace balnex::maintenance::testing {
+
+class temp_folder {
+ public:
+  temp_folder();
+  ~temp_folder();
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The template, written by write_template into a folder that lives until
+// the test program ends.
+const std::filesystem::path& shared_template();
+
+store::table open_read(const std::filesystem::path& file);
+
+// Every table of the folder that the schema gives tags has an index file
+// with exactly those tags, each with an entry per record, and the index
+// fits the table as it is (opening it needs no rebuild).
+void expect_tags_fit(const std::filesystem::path& folder);
+
+bool system_python_available();
+// Runs the script; a failing script fails the calling test. Returns stdout
+// and stderr together.
+std::string run_python(const std::string& script);
+
+}  // namespace balnex::maintenance::testing

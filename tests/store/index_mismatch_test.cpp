@@ -1,0 +1,228 @@
+// An index that does not fit its table is found on open (or at the write
+// that meets it) and rebuilt, never used.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "store/index_file.h"
+#include "store/index_path.h"
+#include "store/tagged_fixture.h"
+
+namespace balnex::store {
+namespace {
+
+using namespace testing;
+using reason = index_repair::reason;
+
+constexpr const char* table_path = "forgdat.dbf";
+constexpr const char* index_name = "forgdat.cdx";
+
+void make_forgdat(memory_vfs& fs, int rows) {
+  table_options o = test_options();
+  o.auto_flush = false;
+  tagged_table t =
+      tagged_table::create(fs, table_path, forgdat_def().fields, forgdat_def().tags, o);
+  for (int i = 0; i < rows; ++i)
+    add_occasion(t, {i % 7 + 1, "21500031" + std::to_string(i % 3), day(2024, 5, 1 + i % 20)});
+  t.flush();
+}
+
+struct damage_case {
+  const char* name;
+  std::function<void(memory_vfs&)> damage;
+  reason why;
+  std::vector<tag_def> expected = forgdat_def().tags;
+};
+
+TEST(index_mismatch, is_detected_on_open_and_rebuilt_once) {
+  std::vector<tag_def> other_key = forgdat_def().tags;
+  other_key[1].parts = {{"cikk"}, {"sorszam"}};
+  const damage_case cases[] = {
+      {"index deleted", [](memory_vfs& fs) { fs.remove(index_name); }, reason::missing},
+      {"index garbled",
+       [](memory_vfs& fs) {
+         auto b = fs.file_bytes(index_name);
+         for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = std::byte{0x55};
+         fs.put_file(index_name, b);
+       },
+       reason::corrupt},
+      {"index of another format version",
+       [](memory_vfs& fs) {
+         auto b = fs.file_bytes(index_name);
+         b[8] = std::byte{99};
+         fs.put_file(index_name, b);
+       },
+       reason::outdated},
+      {"field changed by another writer",
+       [](memory_vfs& fs) {
+         table t = table::open(fs, table_path, test_options());
+         t.replace_text(3, "cikk", "999999999");
+       },
+       reason::signature_mismatch},
+      {"record appended by another writer",
+       [](memory_vfs& fs) {
+         table t = table::open(fs, table_path, test_options());
+         auto r = t.new_record();
+         r.set_raw("sorszam", serial(3));
+         t.append(r);
+       },
+       reason::signature_mismatch},
+      {"record deleted by another writer",
+       [](memory_vfs& fs) { table::open(fs, table_path, test_options()).delete_record(2); },
+       reason::signature_mismatch},
+      {"other tags expected", [](memory_vfs&) {}, reason::tags_differ, other_key},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memory_vfs fs;
+    make_forgdat(fs, 40);
+    c.damage(fs);
+    {
+      tagged_table t(fs, table_path, c.expected, test_options());
+      ASSERT_TRUE(t.index_was_rebuilt());
+      EXPECT_EQ(t.index_was_rebuilt()->why, c.why) << t.index_was_rebuilt()->detail;
+      EXPECT_TAGS_MATCH(t);
+      EXPECT_EQ(t.tag_count(), 3u);
+    }
+    tagged_table again(fs, table_path, c.expected, test_options());
+    EXPECT_FALSE(again.index_was_rebuilt());
+  }
+}
+
+TEST(index_mismatch, another_programs_index_beside_a_table_without_tags_is_left_alone) {
+  memory_vfs fs;
+  table::create(fs, "ejelent.dbf", std::vector<field_def>{{"sta", field_type::character, 1, 0}},
+                test_options())
+      .append_blank();
+  const auto foreign = to_bytes("an index in another program's format");
+  fs.put_file("ejelent.cdx", foreign);
+  tagged_table t(fs, "ejelent.dbf", {}, test_options());
+  EXPECT_FALSE(t.has_index());
+  t.delete_record(1);
+  t.pack();
+  EXPECT_EQ(fs.file_bytes("ejelent.cdx"), foreign);
+}
+
+TEST(index_mismatch,
+     an_index_out_of_step_under_a_fitting_stamp_is_rebuilt_by_the_write_that_meets_it) {
+  memory_vfs fs;
+  make_forgdat(fs, 30);
+  {
+    // Lose one entry of sorcikk but keep the stamp: only a write can tell.
+    tagged_table t(fs, table_path, forgdat_def().tags, test_options());
+    key_bytes key;
+    const std::size_t tag = *t.find_tag("sorcikk");
+    t.key_of(tag).record_key(t.record(5).bytes(), key);
+    ASSERT_TRUE(t.index().erase(tag, key, 5));
+    t.index().flush();
+  }
+  tagged_table t(fs, table_path, forgdat_def().tags, test_options());
+  EXPECT_FALSE(t.index_was_rebuilt());
+  EXPECT_FALSE(tags_match_table(t)) << "the checker must see the lost entry";
+  t.replace_text(5, "cikk", "219000000");
+  ASSERT_TRUE(t.index_was_rebuilt());
+  EXPECT_EQ(t.index_was_rebuilt()->why, reason::out_of_step);
+  EXPECT_TAGS_MATCH(t);
+}
+
+TEST(index_mismatch, a_read_only_table_gets_its_index_rebuilt_in_memory_only) {
+  memory_vfs fs;
+  make_forgdat(fs, 30);
+  table::open(fs, table_path, test_options()).replace_text(4, "cikk", "100000000");
+  const auto index_before = fs.file_bytes(index_name);
+  const auto table_before = fs.file_bytes(table_path);
+  table_options o = test_options();
+  o.mode = open_mode::read_only;
+  tagged_table t(fs, table_path, forgdat_def().tags, o);
+  ASSERT_TRUE(t.index_was_rebuilt());
+  EXPECT_TAGS_MATCH(t);
+  cursor c(t);
+  c.set_order("sorcikk");
+  EXPECT_TRUE(c.seek(serial(4) + "100000000"));
+  EXPECT_EQ(c.recno(), 4u);
+  t.flush();
+  EXPECT_EQ(fs.file_bytes(index_name), index_before);
+  EXPECT_EQ(fs.file_bytes(table_path), table_before);
+}
+
+// A file system that counts the bytes read through it.
+class counting_vfs final : public vfs {
+ public:
+  explicit counting_vfs(vfs& base) : base_(base) {}
+  std::unique_ptr<vfs_file> open(const std::filesystem::path& p, open_mode m) override {
+    return std::make_unique<file>(base_.open(p, m), read_);
+  }
+  std::unique_ptr<vfs_file> create(const std::filesystem::path& p) override {
+    return std::make_unique<file>(base_.create(p), read_);
+  }
+  bool exists(const std::filesystem::path& p) override { return base_.exists(p); }
+  void remove(const std::filesystem::path& p) override { base_.remove(p); }
+  void rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    base_.rename(a, b);
+  }
+  void sync_dir(const std::filesystem::path& p) override { base_.sync_dir(p); }
+  std::int64_t mtime_ns(const std::filesystem::path& p) override { return base_.mtime_ns(p); }
+  std::uint64_t bytes_read() const { return read_; }
+
+ private:
+  class file final : public vfs_file {
+   public:
+    file(std::unique_ptr<vfs_file> f, std::uint64_t& read) : f_(std::move(f)), read_(read) {}
+    std::size_t read_at(std::uint64_t o, std::span<std::byte> b) override {
+      const std::size_t n = f_->read_at(o, b);
+      read_ += n;
+      return n;
+    }
+    void write_at(std::uint64_t o, std::span<const std::byte> d) override { f_->write_at(o, d); }
+    std::uint64_t size() override { return f_->size(); }
+    void truncate(std::uint64_t s) override { f_->truncate(s); }
+    void sync() override { f_->sync(); }
+    bool try_lock(std::uint64_t o, std::uint64_t l, bool x) override {
+      return f_->try_lock(o, l, x);
+    }
+    void unlock(std::uint64_t o, std::uint64_t l) override { f_->unlock(o, l); }
+
+   private:
+    std::unique_ptr<vfs_file> f_;
+    std::uint64_t& read_;
+  };
+  vfs& base_;
+  std::uint64_t read_ = 0;
+};
+
+TEST(index_mismatch, opening_a_table_with_a_fitting_index_reads_only_headers) {
+  memory_vfs fs;
+  make_forgdat(fs, 20000);  // about 2.5 MB of records, a 1.5 MB index
+  counting_vfs counted(fs);
+  tagged_table t(counted, table_path, forgdat_def().tags, test_options());
+  EXPECT_FALSE(t.index_was_rebuilt());
+  // The table's first pages (read ahead in one call), the index's header
+  // and one root page per tag.
+  EXPECT_LT(counted.bytes_read(), 100u * 1024);
+}
+
+TEST(index_mismatch, the_index_lies_beside_its_table_in_the_letter_case_of_its_extension) {
+  struct path_case {
+    const char* table;
+    std::vector<std::filesystem::path> candidates;
+  };
+  const path_case cases[] = {
+      {"D204749/FORG.DBF", {"D204749/FORG.CDX", "D204749/FORG.cdx"}},
+      {"D204749/forg.dbf", {"D204749/forg.cdx", "D204749/forg.CDX"}},
+      {"forg.Dbf", {"forg.Cdx", "forg.cdx", "forg.CDX"}},
+  };
+  for (const path_case& c : cases)
+    EXPECT_EQ(index_path_candidates(c.table), c.candidates) << c.table;
+
+  memory_vfs fs;
+  const table_def& forg = table_definition("forg");
+  { tagged_table t = tagged_table::create(fs, "FORG.DBF", forg.fields, forg.tags, test_options()); }
+  EXPECT_TRUE(fs.exists("FORG.CDX"));
+  fs.rename("FORG.CDX", "FORG.cdx");
+  tagged_table t(fs, "FORG.DBF", forg.tags, test_options());
+  EXPECT_FALSE(t.index_was_rebuilt());
+  EXPECT_EQ(t.index_path(), "FORG.cdx");
+}
+
+}  // namespace
+}  // namespace balnex::store

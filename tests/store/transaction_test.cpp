@@ -1,0 +1,355 @@
+#include "store/transaction.h"
+
+#include <gtest/gtest.h>
+
+#include "store/container.h"
+#include "store/container_header.h"
+#include "store/journal.h"
+#include "store/memory_vfs.h"
+#include "store/store_test_support.h"
+#include "store/txn_fixture.h"
+
+namespace balnex::store {
+namespace {
+
+using testing::serial_text;
+using testing::snapshot;
+using testing::tag_problems;
+using testing::test_options;
+using testing::write_prescription;
+
+const std::filesystem::path folder = "/prog/D123456";
+
+struct session : testing::program_session {
+  explicit session(vfs& fs, transaction_options options = {})
+      : program_session(fs, folder, options) {}
+};
+
+struct transaction_test : ::testing::Test {
+  memory_vfs fs;
+  void SetUp() override {
+    testing::make_code_folder(fs, folder);
+    session s(fs);
+    testing::fill_master_data(*s.areas);
+    for (int n = 1; n <= 5; ++n) write_prescription(*s.areas, n);
+  }
+};
+
+// The frames of the journal that still count.
+std::size_t pending_frames(memory_vfs& fs) {
+  const auto header = fs.file_bytes(folder / "balnex.dct");
+  const auto generation = decode_container_generation(header);
+  journal log(fs.open(folder / "balnex.jnl", open_mode::read_only), "balnex.jnl");
+  const auto epoch = log.read_epoch(generation.value());
+  std::size_t n = 0;
+  if (epoch)
+    log.scan(journal::frames_start, {*generation, *epoch}, [&](const journal_frame&, std::uint64_t) { ++n; });
+  return n;
+}
+
+bool is_data_file(const std::filesystem::path& p) {
+  return p.extension() == ".dbf" || p.extension() == ".cdx";
+}
+
+TEST_F(transaction_test, a_commit_writes_one_journal_frame_and_syncs_once) {
+  session s(fs);
+  s.tx().begin();
+  write_prescription(*s.areas, 6);
+  std::vector<vfs_event> events;
+  fs.set_hook([&](const vfs_event& e) { events.push_back(e); });
+  s.tx().commit();
+  fs.set_hook({});
+
+  int syncs = 0;
+  bool journal_synced = false;
+  for (const auto& e : events) {
+    if (e.op == vfs_op::sync) {
+      ++syncs;
+      EXPECT_EQ(e.path.filename(), "balnex.jnl");
+      journal_synced = true;
+    }
+    if (e.op == vfs_op::write && e.path.filename() == "balnex.jnl") {
+      EXPECT_FALSE(journal_synced);
+    }
+    // Invariant 1: no page of a table or index before the frame is durable.
+    if (is_data_file(e.path)) {
+      EXPECT_TRUE(journal_synced) << e.path;
+    }
+  }
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const vfs_event& e) {
+                            return e.op == vfs_op::write && e.path.filename() == "balnex.jnl";
+                          }),
+            1);
+
+  // A power loss now keeps the commit: the journal is replayed on open.
+  const auto expected = snapshot(*s.areas);
+  auto image = fs.crash_image();
+  session after(*image);
+  EXPECT_GE(after.db->recovered_frames(), 1u);
+  EXPECT_EQ(snapshot(*after.areas), expected);
+  EXPECT_EQ(tag_problems(*after.areas), "");
+}
+
+TEST_F(transaction_test, a_rollback_brings_back_fields_marks_records_counts_and_tags) {
+  session s(fs);
+  const auto before = snapshot(*s.areas);
+  tagged_table& forg = s.table("forg");
+  tagged_table& forgdat = s.table("forgdat");
+  const std::uint32_t forg_count = forg.record_count();
+  const std::uint32_t forgdat_count = forgdat.record_count();
+
+  s.tx().begin();
+  forg.replace_text(2, "taj", "999999999");
+  forg.replace_text(3, "sorszam", "   333");  // a key field: its tags change
+  forgdat.delete_record(7);
+  write_prescription(*s.areas, 6);
+  // Reads inside the transaction see its own writes.
+  cursor& c = s.areas->area("forg").pointer();
+  c.set_order("sorszam");
+  EXPECT_TRUE(c.seek(serial_text(6)));
+  EXPECT_TRUE(c.seek("   333"));
+  EXPECT_EQ(forg.record_count(), forg_count + 1);
+  EXPECT_EQ(forgdat.record_count(), forgdat_count + 30 - 1);
+  EXPECT_EQ(forg.record(2).text_trimmed("taj"), "999999999");
+
+  s.tx().rollback();
+  EXPECT_EQ(snapshot(*s.areas), before);
+  EXPECT_EQ(forg.record_count(), forg_count);
+  EXPECT_EQ(forgdat.record_count(), forgdat_count);
+  EXPECT_FALSE(forgdat.is_deleted(7));
+  EXPECT_EQ(tag_problems(*s.areas), "");
+  EXPECT_FALSE(c.seek(serial_text(6)));
+  EXPECT_FALSE(c.seek("   333"));
+  EXPECT_TRUE(c.seek(serial_text(3)));
+  EXPECT_EQ(c.recno(), 3u);
+}
+
+TEST_F(transaction_test, misuse_is_refused_with_a_clear_text) {
+  session s(fs);
+  EXPECT_THROW(s.tx().commit(), store_error);
+  EXPECT_THROW(s.tx().rollback(), store_error);
+  s.tx().begin();
+  try {
+    s.tx().begin();
+    FAIL() << "a second begin was accepted";
+  } catch (const store_error& e) {
+    EXPECT_NE(std::string(e.what()).find("a transaction is already open"), std::string::npos);
+  }
+  EXPECT_TRUE(s.tx().in_transaction());
+  // A table with changes of the open transaction cannot be closed.
+  s.table("forg").replace_text(1, "taj", "1");
+  EXPECT_THROW(s.areas->close("forg"), store_error);
+  EXPECT_TRUE(s.areas->is_open("forg"));
+  EXPECT_THROW(s.areas->close_all(), store_error);
+  s.tx().rollback();
+  EXPECT_TRUE(s.areas->close("forg"));
+}
+
+TEST_F(transaction_test, a_forgotten_commit_rolls_back) {
+  session s(fs);
+  const auto before = snapshot(*s.areas);
+  {
+    transaction_guard guard(s.tx());
+    write_prescription(*s.areas, 6);
+  }
+  EXPECT_FALSE(s.tx().in_transaction());
+  EXPECT_EQ(snapshot(*s.areas), before);
+  try {
+    transaction_guard guard(s.tx());
+    write_prescription(*s.areas, 7);
+    throw std::runtime_error("the form failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(snapshot(*s.areas), before);
+  {
+    transaction_guard guard(s.tx());
+    write_prescription(*s.areas, 8);
+    guard.commit();
+  }
+  EXPECT_EQ(s.table("forg").record_count(), before.at("forg").size() + 1);
+}
+
+TEST_F(transaction_test, writes_outside_a_transaction_commit_at_the_next_begin_or_close) {
+  std::vector<std::string> after_close;
+  {
+    session s(fs);
+    s.table("ceg").replace_text(1, "varos", "Debrecen");
+    s.tx().begin();  // commits the pending write as a transaction of its own
+    s.table("forg").replace_text(1, "taj", "1");
+    s.tx().rollback();
+    EXPECT_EQ(s.table("ceg").record(1).text_trimmed("varos"), "Debrecen");
+    s.table("cikkek").replace_text(1, "cikknev", "Iszapfürdő");
+    s.areas->close("cikkek");
+    EXPECT_EQ(s.tx().commits(), 2u);
+  }
+  session s(fs);
+  EXPECT_EQ(s.table("ceg").record(1).text_trimmed("varos"), "Debrecen");
+  EXPECT_EQ(s.table("cikkek").record(1).text_trimmed("cikknev"), "Iszapfürdő");
+  EXPECT_EQ(s.table("forg").record(1).text_trimmed("taj"), std::to_string(100000000 + 7));
+}
+
+TEST_F(transaction_test, the_journal_is_emptied_by_checkpoints_and_at_close) {
+  transaction_options small;
+  small.checkpoint_bytes = 100 * 1024;
+  {
+    session s(fs, small);
+    std::size_t most = 0;
+    for (int n = 6; n < 16; ++n) {
+      s.tx().begin();
+      write_prescription(*s.areas, n);
+      s.tx().commit();
+      most = std::max(most, pending_frames(fs));
+    }
+    EXPECT_GT(s.tx().checkpoints(), 0u);
+    EXPECT_LT(most, 5u);
+    // The journal file keeps its length; the checkpoints reuse it.
+    EXPECT_LT(fs.file_bytes(folder / "balnex.jnl").size(), 3 * small.checkpoint_bytes);
+    s.tx().begin();
+    write_prescription(*s.areas, 16);
+    s.tx().commit();
+    EXPECT_GT(pending_frames(fs), 0u);
+  }
+  EXPECT_EQ(pending_frames(fs), 0u);
+  // What the checkpoints synced survives a power loss with an empty journal.
+  auto image = fs.crash_image();
+  session s(*image);
+  EXPECT_EQ(s.db->recovered_frames(), 0u);
+  EXPECT_EQ(s.table("forg").record_count(), 16u);
+  EXPECT_EQ(tag_problems(*s.areas), "");
+}
+
+// Two processes of the program on one container (two sessions on one file
+// system behave like two processes: handles, locks and files are shared).
+TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) {
+  session a(fs);
+  session b(fs);
+  // b reads first, so it has the pages cached.
+  EXPECT_EQ(b.table("ceg").record(1).text_trimmed("varos"), "Hajdúszoboszló");
+  a.tx().begin();
+  a.table("ceg").replace_text(1, "varos", "Eger");
+  a.tx().commit();
+  b.tx().refresh();
+  EXPECT_EQ(b.table("ceg").record(1).text_trimmed("varos"), "Eger");
+
+  // Overlapping transactions: the later commit would write pages read
+  // before the earlier one, so it is refused and rolled back.
+  a.tx().begin();
+  b.tx().begin();
+  a.table("forg").replace_text(1, "taj", "111111111");
+  b.table("forg").replace_text(2, "taj", "222222222");
+  a.tx().commit();
+  EXPECT_THROW(b.tx().commit(), store_error);
+  EXPECT_FALSE(b.tx().in_transaction());
+  b.tx().refresh();
+  EXPECT_EQ(b.table("forg").record(1).text_trimmed("taj"), "111111111");
+  EXPECT_EQ(b.table("forg").record(2).text_trimmed("taj"), std::to_string(100000000 + 14));
+  b.tx().begin();
+  b.table("forg").replace_text(2, "taj", "222222222");
+  b.tx().commit();
+  a.tx().refresh();
+  EXPECT_EQ(a.table("forg").record(2).text_trimmed("taj"), "222222222");
+  EXPECT_EQ(tag_problems(*a.areas), "");
+}
+
+// A process that dies after its frame is durable but before writing it into
+// the tables: the next commit of a live process applies the frame first.
+TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
+  session live(fs);
+  auto dead = std::make_unique<session>(fs);
+  dead->tx().begin();
+  write_prescription(*dead->areas, 6);
+  bool synced = false;
+  struct killed {};
+  fs.set_hook([&](const vfs_event& e) {
+    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl") {
+      synced = true;
+      return;
+    }
+    if (synced) throw killed{};
+  });
+  EXPECT_THROW(dead->tx().commit(), killed);
+  fs.set_hook({});
+  EXPECT_EQ(dead->tx().current(), transaction_engine::state::error);
+  EXPECT_THROW(dead->tx().begin(), store_error);
+  dead.reset();
+
+  live.tx().begin();
+  live.table("ceg").replace_text(1, "varos", "Pécs");
+  try {
+    live.tx().commit();
+    FAIL() << "a commit over pages read before the repair";
+  } catch (const store_error& e) {
+    EXPECT_NE(std::string(e.what()).find("another process"), std::string::npos) << e.what();
+  }
+  live.tx().refresh();
+  EXPECT_EQ(live.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*live.areas), "");
+  live.tx().begin();
+  live.table("ceg").replace_text(1, "varos", "Pécs");
+  live.tx().commit();
+  EXPECT_EQ(live.table("ceg").record(1).text_trimmed("varos"), "Pécs");
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// An I/O error while the frame is written or synced: the transaction is
+// rolled back, and its frame never counts, although its bytes may have
+// reached the disk whole.
+TEST_F(transaction_test, a_commit_that_fails_before_the_journal_sync_leaves_no_trace) {
+  for (const vfs_op failing : {vfs_op::write, vfs_op::sync}) {
+    session s(fs);
+    const auto before = snapshot(*s.areas);
+    s.tx().begin();
+    write_prescription(*s.areas, 6);
+    bool failed = false;
+    fs.set_hook([&](const vfs_event& e) {
+      if (!failed && e.op == failing && e.path.filename() == "balnex.jnl") {
+        failed = true;
+        throw store_error("disk full");
+      }
+    });
+    EXPECT_THROW(s.tx().commit(), store_error);
+    fs.set_hook({});
+    EXPECT_EQ(s.tx().current(), transaction_engine::state::idle);
+    EXPECT_EQ(snapshot(*s.areas), before);
+    EXPECT_EQ(pending_frames(fs), 0u);
+    {
+      auto image = fs.crash_image();
+      session after(*image);
+      EXPECT_EQ(snapshot(*after.areas), before);
+    }
+    s.tx().begin();
+    write_prescription(*s.areas, 7);
+    s.tx().commit();
+    EXPECT_EQ(s.table("forg").record_count(), before.at("forg").size() + 1);
+  }
+}
+
+TEST_F(transaction_test, a_table_open_twice_follows_the_commits_of_the_other_area) {
+  session s(fs);
+  work_area& again = s.areas->open({(folder / "FORG.DBF").string(), "masik"});
+  EXPECT_TRUE(again.in_container()) << "found by its full path, it is still a container table";
+  EXPECT_EQ(again.table().record(1).text_trimmed("taj"), std::to_string(100000000 + 7));
+  s.tx().begin();
+  s.table("forg").replace_text(1, "taj", "123123123");
+  s.tx().commit();
+  EXPECT_EQ(again.table().record(1).text_trimmed("taj"), "123123123");
+  // Two areas writing one table in one transaction would overwrite each
+  // other's pages: refused, and rolled back.
+  s.tx().begin();
+  s.table("forg").replace_text(1, "taj", "1");
+  again.table().replace_text(2, "taj", "2");
+  EXPECT_THROW(s.tx().commit(), store_error);
+  EXPECT_FALSE(s.tx().in_transaction());
+  EXPECT_EQ(again.table().record(1).text_trimmed("taj"), "123123123");
+  EXPECT_EQ(tag_problems(*s.areas), "");
+}
+
+}  // namespace
+}  // namespace balnex::store
