@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "platform/case_insensitive_paths.h"
@@ -31,6 +32,9 @@ void main_window_frame::prepare(const std::string& caption,
   window_.setWindowFlag(Qt::WindowCloseButtonHint, false);
   window_.menuBar()->hide();
   window_.statusBar()->show();
+  // Without a window manager (a bare X server) maximising does nothing, so
+  // the window is also given the whole screen explicitly.
+  if (const QScreen* screen = window_.screen()) window_.setGeometry(screen->availableGeometry());
   window_.showMaximized();
 }
 
