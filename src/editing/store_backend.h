@@ -1,0 +1,56 @@
+// store_backend: the controller's backend on the store: the selected work
+// area's record pointer, its record locks, and the transactions of the
+// current container.
+//
+// Every call works on the area selected at that moment (work_areas::
+// selected()), as the controller always works on the table that is
+// selected when a button is pressed; with none selected it throws
+// store_error. Transactions need a current container (the company's
+// database): they cover every container table the session has open, so
+// what a form writes into other tables during an edit goes with the main
+// record. After a rollback that took away the current record (an
+// abandoned append), the pointer is at the end of the table.
+#pragma once
+
+#include "editing/edit_backend.h"
+
+namespace balnex::store {
+class work_areas;
+class work_area;
+class transaction_engine;
+}  // namespace balnex::store
+
+namespace balnex::editing {
+
+class store_backend final : public edit_backend {
+ public:
+  explicit store_backend(store::work_areas& areas) : areas_(areas) {}
+
+  bool bof() override;
+  bool eof() override;
+  std::uint32_t recno() override;
+  std::uint32_t record_count() override;
+  void go_top() override;
+  void go_bottom() override;
+  void skip(int records) override;
+  void go_to(std::uint32_t recno) override;
+
+  void begin_transaction() override;
+  void commit() override;
+  void rollback() override;
+  void append_blank() override;
+  [[nodiscard]] bool lock_current() override;
+  void unlock_records() override;
+  void delete_current() override;
+
+  selection_mark selection() override;
+  void reselect(const selection_mark& mark) override;
+
+ private:
+  store::work_area& area();
+  store::transaction_engine& transactions();
+
+  store::work_areas& areas_;
+};
+
+}  // namespace balnex::editing

@@ -1,0 +1,218 @@
+// New, Modify, Save and Undo: the order of the steps, the transaction and
+// the record lock around the edit, the controls and the record pointer.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "editing/edit_messages.h"
+
+namespace balnex::editing::testing {
+namespace {
+
+using strings = std::vector<std::string>;
+
+TEST(new_record, appends_inside_a_transaction_and_unlocks_the_controls_as_built) {
+  controller_fixture f({"A", "B"}, {true, false, true});
+  f.controller.next();
+  f.log.clear();
+  f.hooks.actions["append_before_function"] = [&] {
+    EXPECT_EQ(f.backend.current_key(), "") << "the blank record is current for the hook";
+    EXPECT_TRUE(f.backend.in_transaction());
+    EXPECT_EQ(f.buttons(), "NNNNNNNNNNNN") << "every button is off while the hook runs";
+  };
+  f.controller.new_record();
+
+  EXPECT_EQ(f.log.only({"begin", "append", "append_before_function", "unlock controls",
+                        "set_etc_control", "first focus"}),
+            (strings{"begin", "append", "append_before_function", "unlock controls",
+                     "set_etc_control", "first focus"}));
+  EXPECT_EQ(f.controller.saved_button_states(), "IINNIIIIIINN");
+  EXPECT_EQ(f.controller.saved_record_number(), 2);
+  EXPECT_TRUE(f.controller.aaaa_geteditmode());
+  EXPECT_EQ(f.controller.state(), edit_state::append);
+  EXPECT_EQ(f.buttons(), editing_buttons);
+  EXPECT_EQ(f.view.controls, (std::vector<bool>{true, false, true}))
+      << "a control built disabled stays disabled";
+  EXPECT_TRUE(f.log.has("refresh"));
+}
+
+TEST(new_record, refused_by_its_hook_rolls_back_and_restores_the_buttons) {
+  controller_fixture f({"A", "B", "C"});
+  f.controller.next();
+  const std::string before = f.buttons();
+  f.hooks.answers["append_before_function"] = false;
+  f.controller.new_record();
+  EXPECT_EQ(f.log.only({"begin", "append", "rollback"}), (strings{"begin", "append", "rollback"}));
+  EXPECT_FALSE(f.log.has("unlock controls"));
+  EXPECT_FALSE(f.log.has("set_etc_control"));
+  EXPECT_EQ(f.backend.record_count(), 3u);
+  EXPECT_EQ(f.backend.current_key(), "B");
+  EXPECT_EQ(f.buttons(), before);
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+  EXPECT_EQ(f.view.escape, button::cancel);
+}
+
+TEST(new_record, undo_returns_to_the_record_current_before_new) {
+  controller_fixture f({"A", "B", "C"});
+  f.controller.next();
+  f.controller.new_record();
+  f.controller.undo();
+  EXPECT_FALSE(f.backend.in_transaction());
+  EXPECT_EQ(f.backend.record_count(), 3u);
+  EXPECT_EQ(f.backend.current_key(), "B");
+  EXPECT_EQ(f.buttons(), "IIIIIIIIIINN");
+  EXPECT_EQ(f.view.controls, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+}
+
+TEST(new_record, undo_on_an_empty_table_leaves_no_current_record) {
+  controller_fixture f(std::vector<std::string>{});
+  f.controller.new_record();
+  EXPECT_EQ(f.backend.record_count(), 1u);
+  f.view.focus.reset();
+  f.controller.undo();
+  EXPECT_EQ(f.backend.record_count(), 0u);
+  EXPECT_TRUE(f.backend.eof());
+  EXPECT_EQ(f.buttons(), browse_no_record);
+  EXPECT_EQ(f.view.focus, button::new_record);
+}
+
+TEST(new_record, undo_from_the_end_of_the_table_stays_at_the_end) {
+  controller_fixture f({"A"});
+  f.backend.go_to(99);  // a search that found nothing
+  f.controller.new_record();
+  EXPECT_EQ(f.controller.saved_record_number(), -1);
+  f.controller.undo();
+  EXPECT_TRUE(f.backend.eof());
+}
+
+TEST(save, refused_keeps_the_edit_and_accepted_commits_it) {
+  controller_fixture f({"A", "B"});
+  f.controller.new_record();
+  f.backend.rows().back().key = "Z";
+  f.hooks.answers["append_after_function"] = false;
+  f.controller.save();
+  EXPECT_TRUE(f.backend.in_transaction());
+  EXPECT_EQ(f.controller.state(), edit_state::append);
+  EXPECT_EQ(f.buttons(), editing_buttons);
+
+  f.hooks.answers["append_after_function"] = true;
+  f.controller.save();
+  EXPECT_FALSE(f.backend.in_transaction());
+  EXPECT_EQ(f.backend.current_key(), "Z") << "the new record stays current";
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+  EXPECT_EQ(f.buttons(), "IINNIIIIIINN");
+  EXPECT_EQ(f.view.focus, button::new_record);
+  EXPECT_EQ(f.view.escape, button::cancel);
+  EXPECT_EQ(f.view.controls, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(f.backend.record_count(), 3u);
+}
+
+TEST(modify, locks_then_unlocks_the_controls_and_begins_the_transaction_last) {
+  controller_fixture f({"A", "B"});
+  f.controller.next();
+  f.log.clear();
+  f.controller.modify();
+  EXPECT_EQ(f.log.only({"modify_before_function", "lock 2", "unlock controls", "set_etc_control2",
+                        "first focus", "begin"}),
+            (strings{"modify_before_function", "lock 2", "unlock controls", "set_etc_control2",
+                     "first focus", "begin"}));
+  EXPECT_EQ(f.controller.state(), edit_state::modify);
+  EXPECT_FALSE(f.controller.aaaa_geteditmode());
+  EXPECT_EQ(f.buttons(), editing_buttons);
+  EXPECT_EQ(f.backend.locks(), std::set<std::uint32_t>{2});
+  EXPECT_EQ(f.view.controls, (std::vector<bool>{true, false, true}));
+}
+
+TEST(modify, refused_by_its_hook_takes_no_lock) {
+  controller_fixture f;
+  f.hooks.answers["modify_before_function"] = false;
+  f.controller.modify();
+  EXPECT_EQ(f.log.calls, strings{"modify_before_function"});
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+}
+
+TEST(modify, and_delete_report_a_record_locked_elsewhere_and_change_nothing) {
+  for (bool deleting : {false, true}) {
+    controller_fixture f({"A", "B"});
+    f.backend.held_elsewhere = {1};
+    const std::string before = f.buttons();
+    deleting ? f.controller.delete_record() : f.controller.modify();
+    ASSERT_EQ(f.mb.messages().size(), 1u);
+    const message& m = f.mb.messages()[0];
+    EXPECT_EQ(m.text, "A tétel használatban van. Kérem próbálja később!");
+    EXPECT_EQ(m.title, "Hiba");
+    EXPECT_EQ(m.icon, mb_icon::stop);
+    EXPECT_EQ(m.buttons, mb_buttons::ok);
+    EXPECT_EQ(f.controller.state(), edit_state::browse);
+    EXPECT_FALSE(f.backend.in_transaction());
+    EXPECT_FALSE(f.log.has("unlock controls"));
+    EXPECT_EQ(f.buttons(), before);
+    EXPECT_FALSE(f.backend.rows()[0].deleted);
+  }
+}
+
+TEST(modify, undo_rolls_back_the_change_without_moving_the_pointer) {
+  controller_fixture f({"A", "B", "C"});
+  f.controller.next();
+  f.controller.modify();
+  f.backend.rows()[1].key = "BB";
+  f.controller.undo();
+  EXPECT_EQ(f.backend.current_key(), "B");
+  EXPECT_EQ(f.backend.recno(), 2u);
+  EXPECT_TRUE(f.backend.locks().empty());
+  EXPECT_FALSE(f.backend.in_transaction());
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+  EXPECT_EQ(f.buttons(), "IIIIIIIIIINN");
+}
+
+TEST(modify, save_commits_before_the_lock_goes_and_focuses_modify) {
+  controller_fixture f({"A", "B"});
+  f.controller.modify();
+  f.hooks.answers["modify_after_function"] = false;
+  f.controller.save();
+  EXPECT_EQ(f.controller.state(), edit_state::modify);
+  EXPECT_EQ(f.backend.locks(), std::set<std::uint32_t>{1}) << "a refused Save keeps the lock";
+
+  f.hooks.answers["modify_after_function"] = true;
+  f.log.clear();
+  f.controller.save();
+  EXPECT_EQ(f.log.only({"modify_after_function", "commit", "unlock", "lock controls"}),
+            (strings{"modify_after_function", "commit", "unlock", "lock controls"}));
+  EXPECT_EQ(f.view.focus, button::modify);
+  EXPECT_EQ(f.controller.state(), edit_state::browse);
+  EXPECT_TRUE(f.backend.locks().empty());
+}
+
+TEST(edit_states, presses_that_do_not_belong_to_the_state_are_ignored) {
+  controller_fixture f({"A", "B"});
+  f.controller.save();
+  f.controller.undo();
+  EXPECT_TRUE(f.log.calls.empty());
+  f.controller.new_record();
+  f.log.clear();
+  for (button b : {button::top, button::next, button::new_record, button::modify,
+                   button::delete_record, button::find, button::print, button::cancel})
+    f.controller.press(b);
+  EXPECT_TRUE(f.log.calls.empty());
+  EXPECT_EQ(f.controller.state(), edit_state::append);
+}
+
+TEST(record_number, is_restored_only_after_an_append_and_only_when_it_exists) {
+  controller_fixture f({"A", "B", "C"});
+  f.controller.last();
+  f.controller.aaaa_save_recnum();
+  f.controller.first();
+  f.controller.aaaa_seteditmode(false);
+  f.controller.aaaa_restore_recnum();
+  EXPECT_EQ(f.backend.current_key(), "A");
+  f.controller.aaaa_seteditmode(true);
+  f.controller.aaaa_restore_recnum();
+  EXPECT_EQ(f.backend.current_key(), "C");
+  f.backend.rows().pop_back();  // the saved record number is now past the count
+  f.controller.first();
+  f.controller.aaaa_restore_recnum();
+  EXPECT_EQ(f.backend.current_key(), "A");
+}
+
+}  // namespace
+}  // namespace balnex::editing::testing
