@@ -1,0 +1,39 @@
+#include "settlement/drive_volumes.h"
+
+#include <string>
+
+#include "platform/case_insensitive_paths.h"
+#include "settlement/fund_file_format.h"
+#include "settlement/fund_files.h"
+#include "settlement/settlement_file_names.h"
+
+namespace balnex::settlement {
+
+bool write_drive_volumes(const drive_target& target, std::string_view period, store::table& tbfej,
+                         store::table& tbforg, message_box& box,
+                         const std::function<bool()>& disk_ready) {
+  const std::string header = file_bytes(tbfej);
+  const std::size_t records = live_records(tbforg);
+  const std::size_t per_volume = target.diskette ? records_per_diskette : records;
+  std::size_t first = 0;
+  int volume = 1;
+  do {
+    if (records > 0 && target.ask_for_disk) {
+      box.show({"Kérem tegye be az " + std::to_string(volume) + ". lemezt a meghajtóba!", "",
+                mb_icon::exclamation, mb_buttons::ok, 1});
+      if (!disk_ready()) {
+        box.show({"A TB lemez másolása sikertelen!", "", mb_icon::stop, mb_buttons::ok, 1});
+        return false;
+      }
+    }
+    const file_pair names = drive_names(period, volume, target.evan);
+    write_file_atomically(platform::resolve_case(target.folder / names.header), header);
+    write_file_atomically(platform::resolve_case(target.folder / names.data),
+                          file_bytes(tbforg, first, per_volume));
+    first += per_volume;
+    ++volume;
+  } while (first < records);
+  return true;
+}
+
+}  // namespace balnex::settlement

@@ -1,0 +1,40 @@
+// Reading one prescription from forg, forgtet and forgdat into the plain
+// values the line builder takes.
+//
+// The reader lists the item and occasion rows by serial once, when it is
+// made, so that a run reads each prescription without scanning the tables
+// again; make it after the run's writes to forgtet and forgdat (there are
+// none) and before its reads. Items come in stored order; an item's
+// occasions are the dated forgdat rows of the same serial and service
+// code, in stored order. Deleted rows are invisible.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "settlement/prescription_data.h"
+
+namespace balnex::store {
+class table;
+}
+
+namespace balnex::settlement {
+
+class prescription_reader {
+ public:
+  prescription_reader(store::table& forgtet, store::table& forgdat);
+
+  // The prescription of forg's record `recno`. Throws std::runtime_error
+  // naming the table, record and field when a stored number or date cannot
+  // be read.
+  prescription read(store::table& forg, std::uint32_t recno);
+
+ private:
+  store::table* forgtet_;
+  store::table* forgdat_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> items_, occasions_;
+};
+
+}  // namespace balnex::settlement

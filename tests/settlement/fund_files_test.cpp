@@ -1,0 +1,104 @@
+#include "settlement/fund_files.h"
+
+#include <gtest/gtest.h>
+
+#include "sample_prescriptions.h"
+#include "settlement/header_record.h"
+#include "settlement/settlement_line.h"
+#include "store/schema.h"
+#include "store/table.h"
+
+namespace balnex::settlement {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+store::table work_table(const fs::path& folder, const std::string& name) {
+  return store::table::create(store::posix_vfs(), folder / (name + ".dbf"),
+                              store::table_definition(name).fields);
+}
+
+// The lines of the three sample prescriptions, stored as the run stores them.
+void settle_samples(store::table& tbforg, bool pecset6) {
+  run_counters counters;
+  vat_totals totals;
+  for (const prescription& rx : {normal_with_reversal(), foreign_public_care(), withdrawal()})
+    for (const settlement_line& line : build_lines(rx, march_2024(pecset6), counters, totals))
+      store_line(tbforg, line);
+}
+
+header_values march_header(std::size_t records, std::string afakor) {
+  return {"QZ71",           "02.00", "204749",         1, records, ymd(2024, 3, 1),
+          ymd(2024, 3, 31), 12,      std::move(afakor)};
+}
+
+TEST(FundFiles, DataFileMatchesTheFundLayoutByteForByte) {
+  temp_folder dir;
+  for (const auto& [table_name, pecset6, expected] :
+       {std::tuple{"tbforg", false, "frg382.txt"}, std::tuple{"tbforg6", true, "frg400.txt"}}) {
+    SCOPED_TRACE(table_name);
+    store::table tbforg = work_table(dir.path(), table_name);
+    settle_samples(tbforg, pecset6);
+    EXPECT_EQ(live_records(tbforg), 4u);
+    EXPECT_EQ(file_bytes(tbforg), fixture(expected));
+  }
+}
+
+TEST(FundFiles, HeaderFileIsOneRecordOf51Characters) {
+  temp_folder dir;
+  store::table tbfej = work_table(dir.path(), "tbfej");
+  make_header_record(tbfej, march_header(7, "01"));  // replaced by the next one
+  make_header_record(tbfej, march_header(4, "00"));
+  EXPECT_EQ(file_bytes(tbfej), fixture("fej.txt"));
+}
+
+TEST(FundFiles, RunWithoutLinesGivesAnEmptyDataFile) {
+  temp_folder dir;
+  store::table tbforg = work_table(dir.path(), "tbforg6");
+  store::table tbfej = work_table(dir.path(), "tbfej");
+  make_header_record(tbfej, march_header(live_records(tbforg), "01"));
+  EXPECT_EQ(file_bytes(tbfej), fixture("fej_empty_run.txt"));
+  EXPECT_EQ(file_bytes(tbforg), fixture("frg_empty_run.txt"));
+}
+
+TEST(FundFiles, DeletedRecordsAndVolumesSplitTheRecords) {
+  temp_folder dir;
+  store::table tbforg = work_table(dir.path(), "tbforg");
+  settle_samples(tbforg, false);
+  const std::string all = fixture("frg382.txt");
+  const std::size_t rec = 384;
+  EXPECT_EQ(file_bytes(tbforg, 1, 2), all.substr(rec, 2 * rec) + '\x1a');
+  EXPECT_EQ(file_bytes(tbforg, 4), std::string(1, '\x1a'));
+  tbforg.delete_record(2);
+  EXPECT_EQ(file_bytes(tbforg), all.substr(0, rec) + all.substr(2 * rec));
+}
+
+TEST(FundFiles, VolumesOfDisketteA) {
+  EXPECT_EQ(volume_count(0, true), 1);
+  EXPECT_EQ(volume_count(3600, true), 1);
+  EXPECT_EQ(volume_count(3601, true), 2);
+  EXPECT_EQ(volume_count(9000, false), 1);
+}
+
+TEST(FundFiles, OtherTablesAreRefused) {
+  temp_folder dir;
+  store::table tbhiba = work_table(dir.path(), "tbhiba");
+  EXPECT_THROW((void)file_bytes(tbhiba), std::invalid_argument);
+}
+
+TEST(FundFiles, AtomicWriteReplacesWholeOrLeavesNothing) {
+  temp_folder dir;
+  const fs::path target = dir.path() / "Fej.txt";
+  write_file_atomically(target, "old");
+  write_file_atomically(target, "new\x1a");
+  EXPECT_EQ(read_file(target), "new\x1a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+
+  const fs::path missing = dir.path() / "nincs" / "Frg03401.txt";
+  EXPECT_THROW(write_file_atomically(missing, "x"), std::system_error);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
+}  // namespace balnex::settlement

@@ -1,0 +1,124 @@
+#include "settlement/prescription_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "sample_prescriptions.h"
+#include "store/schema.h"
+#include "store/table.h"
+
+namespace balnex::settlement {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+struct tables {
+  explicit tables(const fs::path& dir)
+      : forg(open(dir, "forg")), forgtet(open(dir, "forgtet")), forgdat(open(dir, "forgdat")) {}
+  static store::table open(const fs::path& dir, const std::string& name) {
+    return store::table::create(store::posix_vfs(), dir / (name + ".dbf"),
+                                store::table_definition(name).fields);
+  }
+  store::table forg, forgtet, forgdat;
+};
+
+std::uint32_t write_header(store::table& forg, const rx_header& h) {
+  store::record_buffer r = forg.new_record();
+  r.set_text("sorszam", h.sorszam);
+  r.set_text("orvos", h.orvos);
+  r.set_text("pecset", h.pecset);
+  r.set_date("fdat", h.fdat);
+  r.set_date("bdat", h.bdat);
+  r.set_date("szuldat", h.szuldat);
+  r.set_text("taj", h.taj);
+  r.set_text("kgyszam", h.kgyszam);
+  r.set_text("bno", h.bno);
+  r.set_text("antsz", h.antsz);
+  r.set_text("naplo", h.naplo);
+  r.set_number("jog", h.jog);
+  r.set_text("korr", h.korr);
+  r.set_text("forghely", h.forghely);
+  r.set_text("orszag", h.orszag);
+  r.set_text("nyomtip", h.nyomtip);
+  r.set_text("szpecs", h.szpecs);
+  r.set_text("szjdat", h.szjdat);
+  r.set_text("hely", h.hely);
+  return forg.append(r);
+}
+
+void write_occasion(store::table& forgdat, const std::string& sorszam, const std::string& cikk,
+                    const rx_occasion& o) {
+  store::record_buffer r = forgdat.new_record();
+  r.set_text("sorszam", sorszam);
+  r.set_text("cikk", cikk);
+  r.set_date("kdat", o.kdat);
+  r.set_number("far", o.far);
+  r.set_number("tbar", o.tbar);
+  r.set_number("tbft", o.tbft);
+  r.set_number("kvaft", o.kvaft);
+  r.set_text("tbsz", o.tbsz);
+  r.set_text("afa", o.afa);
+  forgdat.append(r);
+}
+
+void write_items(tables& t, const prescription& rx) {
+  for (const rx_item& item : rx.items) {
+    store::record_buffer r = t.forgtet.new_record();
+    r.set_text("sorszam", rx.header.sorszam);
+    r.set_text("cikk", item.cikk);
+    r.set_number("menny", item.menny);
+    r.set_number("fmenny", item.fmenny);
+    t.forgtet.append(r);
+    for (const rx_occasion& o : item.occasions)
+      write_occasion(t.forgdat, rx.header.sorszam, item.cikk, o);
+  }
+}
+
+TEST(PrescriptionReader, ReadsItemsAndDatedOccasionsOfOneSerial) {
+  temp_folder dir;
+  tables t(dir.path());
+  prescription expected = normal_with_reversal();
+  expected.items[2].cikk = "211111140";
+  expected.items[0].occasions.push_back({ymd(2024, 3, 7), 1500, 1200, 1000, 0, "050", "27"});
+  prescription other = foreign_public_care();
+
+  write_header(t.forg, other.header);
+  const std::uint32_t recno = write_header(t.forg, expected.header);
+  write_items(t, other);
+  write_items(t, expected);
+  // Not settled: an undated row, a deleted row, a deleted item.
+  write_occasion(t.forgdat, expected.header.sorszam, "211111120",
+                 {Date{}, 1, 1, 1, 0, "050", "27"});
+  write_occasion(t.forgdat, expected.header.sorszam, "211111120",
+                 {ymd(2024, 3, 8), 1, 1, 1, 0, "050", "27"});
+  t.forgdat.delete_record(t.forgdat.record_count_with_deleted());
+  write_items(t, {expected.header, {{"299999999", 1, 1, {}}}});
+  t.forgtet.delete_record(t.forgtet.record_count_with_deleted());
+
+  prescription_reader reader(t.forgtet, t.forgdat);
+  const prescription got = reader.read(t.forg, recno);
+  ASSERT_EQ(got.items.size(), 3u);
+  EXPECT_EQ(got.items[0].occasions.size(), 2u);
+  EXPECT_EQ(got.items[1].occasions.size(), 1u);
+  EXPECT_EQ(got.items[2].occasions.size(), 1u);
+
+  run_counters c1, c2;
+  vat_totals v1, v2;
+  EXPECT_EQ(build_lines(got, march_2024(true), c1, v1),
+            build_lines(expected, march_2024(true), c2, v2));
+  EXPECT_EQ(reader.read(t.forg, 1).items.size(), 1u);
+}
+
+TEST(PrescriptionReader, PrescriptionWithoutItems) {
+  temp_folder dir;
+  tables t(dir.path());
+  const std::uint32_t recno = write_header(t.forg, withdrawal().header);
+  prescription_reader reader(t.forgtet, t.forgdat);
+  const prescription got = reader.read(t.forg, recno);
+  EXPECT_TRUE(got.items.empty());
+  EXPECT_EQ(got.header.korr, "44");
+  EXPECT_EQ(got.header.jog, 1);
+}
+
+}  // namespace
+}  // namespace balnex::settlement
