@@ -1,12 +1,15 @@
 // The program's entry point: the window steps of start-up around the
 // start-up sequence, the main menu, and the way out through kilep, with
 // every failure on the way handed to ERRHAND.
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLocale>
 #include <exception>
 #include <filesystem>
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
 #include "routines/environment.h"
 #include "shell/form_registry.h"
@@ -54,6 +57,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
   environment env;
   platform::local_clock clock;
   platform::system_drives drives(program_folder);
+  platform::posix_process_launcher launcher;  // kulso_exe
   store::table_options table_defaults;
   table_defaults.today = [&clock] { return clock.today(); };
   store::work_areas areas(store::posix_vfs(), program_folder, table_defaults);
@@ -72,7 +76,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     frame.prepare(env.fejlec, program_folder);  // step 5
     if (const auto report = drive_map_report(drives.map_problems())) box.show(*report);
 
-    shell::form_context ctx{env, box, clock};
+    shell::form_context ctx{env, box, clock, &areas, &launcher, &drives};
     shell::form_registry forms;
     shell::register_shell_forms(forms, {});
     app::register_main_menu(forms);
@@ -104,6 +108,11 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
 
 int main(int argc, char** argv) {
   balnex::app::balnex_application app(argc, argv);
+  // Qt's own dialogs (print preview, file choice) speak Hungarian too.
+  QTranslator qt_hungarian;
+  if (qt_hungarian.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qt_hungarian);
   balnex::shell::qt_message_box window_box;
   balnex::app::autoclose_message_box test_box;
   balnex::message_box& box =
