@@ -63,7 +63,8 @@ struct balnex_db {
     }
     container::create(v, folder);
     db = container::open(v, folder);
-    for (std::string_view name : container_tables()) db->add_table(name, std::string(name) + ".dbf");
+    for (std::string_view name : container_tables())
+      db->add_table(name, std::string(name) + ".dbf");
     areas = std::make_unique<work_areas>(v, folder.parent_path());
     areas->set_current_container(db.get());
     for (std::string_view name : container_tables()) areas->open({std::string(name)});
@@ -159,18 +160,23 @@ struct sqlite_db {
     check(sqlite3_open((folder / "bench.db").c_str(), &db), db, "open");
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
-    exec("CREATE TABLE forg(sorszam TEXT, datum TEXT, orvos TEXT, taj TEXT, bno TEXT, jog INT,"
-         " forghely TEXT)");
-    exec("CREATE INDEX forg_sorszam ON forg(sorszam); CREATE INDEX forg_datum ON forg(datum);"
-         "CREATE INDEX forg_orvos ON forg(orvos); CREATE INDEX forg_taj ON forg(taj)");
+    exec(
+        "CREATE TABLE forg(sorszam TEXT, datum TEXT, orvos TEXT, taj TEXT, bno TEXT, jog INT,"
+        " forghely TEXT)");
+    exec(
+        "CREATE INDEX forg_sorszam ON forg(sorszam); CREATE INDEX forg_datum ON forg(datum);"
+        "CREATE INDEX forg_orvos ON forg(orvos); CREATE INDEX forg_taj ON forg(taj)");
     exec("CREATE TABLE forgtet(sorszam TEXT, cikk TEXT, cikknev TEXT, menny INT)");
-    exec("CREATE INDEX forgtet_sorszam ON forgtet(sorszam);"
-         "CREATE INDEX forgtet_sorcikk ON forgtet(sorszam, cikk)");
-    exec("CREATE TABLE forgdat(sorszam TEXT, cikk TEXT, ksor INT, kdat TEXT, far TEXT, tbft TEXT,"
-         " terit TEXT)");
-    exec("CREATE INDEX forgdat_sorszam ON forgdat(sorszam);"
-         "CREATE INDEX forgdat_sorcikk ON forgdat(sorszam, cikk);"
-         "CREATE INDEX forgdat_sordat ON forgdat(sorszam, cikk, kdat)");
+    exec(
+        "CREATE INDEX forgtet_sorszam ON forgtet(sorszam);"
+        "CREATE INDEX forgtet_sorcikk ON forgtet(sorszam, cikk)");
+    exec(
+        "CREATE TABLE forgdat(sorszam TEXT, cikk TEXT, ksor INT, kdat TEXT, far TEXT, tbft TEXT,"
+        " terit TEXT)");
+    exec(
+        "CREATE INDEX forgdat_sorszam ON forgdat(sorszam);"
+        "CREATE INDEX forgdat_sorcikk ON forgdat(sorszam, cikk);"
+        "CREATE INDEX forgdat_sordat ON forgdat(sorszam, cikk, kdat)");
     exec("CREATE TABLE ceg(gyfnev TEXT, tbsorsz INT); INSERT INTO ceg VALUES('Aquivel', 0)");
     forg = prepare("INSERT INTO forg VALUES(?,?,?,?,?,?,?)");
     forgtet = prepare("INSERT INTO forgtet VALUES(?,?,?,?)");

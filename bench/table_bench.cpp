@@ -11,15 +11,19 @@
 //            prepared)
 //
 // SQLite runs in WAL mode with synchronous=FULL, so its commit syncs the
-// log; our side ends each bulk step with flush() and sync(). Both get a
-// 64 MiB page cache. Money is stored as SQLite integers (cents), its most
-// favourable form; our side writes and parses the N(12,2) text fields.
-// Files lie in a temporary folder removed at the end.
+// log; our side ends each bulk step with flush() and sync(). Both get the
+// same page cache, 64 MiB unless BALNEX_BENCH_CACHE_MIB gives another size
+// (our table file is 106 MB, SQLite's table about 60 MB: at 64 MiB our
+// scan reads its file through the cache on every pass, SQLite's does not).
+// Money is stored as SQLite integers (cents), its most favourable form; our
+// side writes and parses the N(12,2) text fields. Files lie in a temporary
+// folder removed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -113,6 +117,13 @@ const std::filesystem::path& folder() {
   return f.path();
 }
 
+// The page cache of each side, the same for both: 64 MiB unless
+// BALNEX_BENCH_CACHE_MIB says otherwise.
+std::size_t cache_mib() {
+  const char* v = std::getenv("BALNEX_BENCH_CACHE_MIB");
+  return v && std::atoi(v) > 0 ? static_cast<std::size_t>(std::atoi(v)) : 64;
+}
+
 Decimal cents(std::int64_t c) { return Decimal::from_units(c * (Decimal::scale / 100)); }
 
 // ---- Our side ----
@@ -129,7 +140,7 @@ const std::vector<tag_def>& our_tags() {
 table_options our_options() {
   table_options o;
   o.auto_flush = false;
-  if (getenv("BIGCACHE")) o.cache_pages = 40000;
+  o.cache_pages = cache_mib() * 1024 * 1024 / pager::page_size;
   return o;
 }
 
@@ -184,10 +195,10 @@ sqlite3* open_sqlite(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
         "open");
-  check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536;",
-                     nullptr, nullptr, nullptr),
-        db, "pragmas");
+  const std::string pragmas =
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
+      std::to_string(cache_mib() * 1024) + ";";
+  check(sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr), db, "pragmas");
   return db;
 }
 

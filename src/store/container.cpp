@@ -99,7 +99,8 @@ void container::create(vfs& fs, const std::filesystem::path& folder) {
   fs.sync_dir(folder);
 }
 
-container::container(vfs& fs, std::filesystem::path folder) : fs_(&fs), folder_(std::move(folder)) {}
+container::container(vfs& fs, std::filesystem::path folder)
+    : fs_(&fs), folder_(std::move(folder)) {}
 
 std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path& folder,
                                            transaction_options options) {

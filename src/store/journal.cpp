@@ -19,7 +19,8 @@ void put(std::byte* p, std::uint64_t v, int bytes) {
 
 std::uint64_t get(const std::byte* p, int bytes) {
   std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= std::uint64_t{std::to_integer<std::uint8_t>(p[i])} << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint64_t{std::to_integer<std::uint8_t>(p[i])} << (8 * i);
   return v;
 }
 

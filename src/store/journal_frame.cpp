@@ -24,7 +24,8 @@ void put_at(std::vector<std::byte>& out, std::size_t at, std::uint64_t v, int by
 
 std::uint64_t get(std::span<const std::byte> b, std::size_t at, int bytes) {
   std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= std::uint64_t{std::to_integer<std::uint8_t>(b[at + i])} << (8 * i);
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint64_t{std::to_integer<std::uint8_t>(b[at + i])} << (8 * i);
   return v;
 }
 

@@ -43,6 +43,7 @@ inline constexpr std::uint64_t open_byte = 0x7FFFFFFE;
 inline constexpr std::uint64_t commit_byte = 0x7FFFFFF0;
 inline constexpr std::uint64_t container_open_byte = 0x7FFFFFF1;
 
-static_assert(record_lock_base + max_lockable_record < open_byte, "record locks stay clear of the open byte");
+static_assert(record_lock_base + max_lockable_record < open_byte,
+              "record locks stay clear of the open byte");
 
 }  // namespace balnex::store::lock_offsets

@@ -74,7 +74,8 @@ table_share* lock_vfs::exclusive_holder(const std::filesystem::path& path, const
 
 std::unique_ptr<vfs_file> lock_vfs::create(const std::filesystem::path& path) {
   std::unique_ptr<vfs_file> claim;
-  if (!exclusive_holder(path, "create the file anew")) claim = claim_unheld(path, "create the file anew");
+  if (!exclusive_holder(path, "create the file anew"))
+    claim = claim_unheld(path, "create the file anew");
   return base_->create(path);
 }
 

@@ -43,7 +43,7 @@ namespace balnex::store {
 
 struct transaction_options {
   std::uint64_t checkpoint_bytes = 4 * 1024 * 1024;  // journal length that triggers a checkpoint
-  std::chrono::milliseconds commit_lock_wait{2000};   // how long a commit waits for another one
+  std::chrono::milliseconds commit_lock_wait{2000};  // how long a commit waits for another one
 };
 
 class transaction_engine {

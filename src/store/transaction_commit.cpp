@@ -62,9 +62,8 @@ void transaction_engine::reload_other_readers(const std::vector<transaction_memb
     if (std::find(writers.begin(), writers.end(), m) != writers.end()) continue;
     mine.clear();
     m->journal_files(mine);
-    const bool stale = std::any_of(mine.begin(), mine.end(), [&](const auto& f) {
-      return names_written_.contains(f.name);
-    });
+    const bool stale = std::any_of(mine.begin(), mine.end(),
+                                   [&](const auto& f) { return names_written_.contains(f.name); });
     if (stale) m->reload_from_files();
   }
 }
@@ -175,7 +174,8 @@ void transaction_engine::commit() {
       for (transaction_member* m : members_) {
         files_.clear();
         m->journal_files(files_);
-        if (std::any_of(files_.begin(), files_.end(), [](const auto& f) { return f.pages->dirty(); }))
+        if (std::any_of(files_.begin(), files_.end(),
+                        [](const auto& f) { return f.pages->dirty(); }))
           writers.push_back(m);
       }
     }

@@ -124,10 +124,9 @@ work_areas::~work_areas() {
 
 void work_areas::set_current_container(container* c) {
   if (c == container_) return;
-  const bool in_use = std::any_of(areas_.begin(), areas_.end(),
-                                  [](const auto& a) { return a->in_container(); });
-  if (in_use)
-    throw store_error("the current container cannot change while its tables are open");
+  const bool in_use =
+      std::any_of(areas_.begin(), areas_.end(), [](const auto& a) { return a->in_container(); });
+  if (in_use) throw store_error("the current container cannot change while its tables are open");
   container_ = c;
 }
 
@@ -200,8 +199,8 @@ work_area& work_areas::open(const open_request& request) {
     const auto index_name = container_->journal_name(area->table_->index_path());
     if (!table_name || !index_name)
       throw store_error(path.string() + ": a container table must lie in the container's folder");
-    area->member_ = std::make_unique<table_member>(*area->table_, *table_name, *index_name,
-                                                   area->share_.get());
+    area->member_ =
+        std::make_unique<table_member>(*area->table_, *table_name, *index_name, area->share_.get());
     container_->transactions().attach(*area->member_);
     area->container_ = container_;
   }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "store/schema.h"
 #include "store/memory_vfs.h"
+#include "store/schema.h"
 #include "store/store_test_support.h"
 #include "store/table.h"
 #include "store/txn_fixture.h"
@@ -139,7 +139,9 @@ TEST(container, its_catalogue_is_a_table_other_programs_read) {
   }
   const std::string out = testing::run_python(
       "import dbfread\n"
-      "for r in dbfread.DBF('" + (tmp / "balnex.dbc").string() + "', encoding='cp1250'):\n"
+      "for r in dbfread.DBF('" +
+      (tmp / "balnex.dbc").string() +
+      "', encoding='cp1250'):\n"
       "    print(r['OBJNAME'], r['OBJPATH'], r['OBJTYPE'])\n");
   EXPECT_EQ(out, "forgdat forgdat.dbf Table\n");
 }

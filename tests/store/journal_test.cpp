@@ -44,8 +44,8 @@ struct changed_files {
   }
 
   journal_frame frame(journal_stamp stamp = {7, 1}) const {
-    return {stamp, 1,
-            {{"a.dbf", a->size(), a->dirty_pages()}, {"a.cdx", b->size(), b->dirty_pages()}}};
+    return {
+        stamp, 1, {{"a.dbf", a->size(), a->dirty_pages()}, {"a.cdx", b->size(), b->dirty_pages()}}};
   }
 };
 
@@ -93,8 +93,9 @@ TEST(journal_frame, refuses_every_torn_or_damaged_frame) {
 }
 
 TEST(journal_frame, holds_only_names_inside_the_container_folder) {
-  for (const std::string& bad : std::vector<std::string>{"", "/etc/passwd", "../forg.dbf", "a/../../b", "c:forg.dbf", "a\\b",
-                          std::string("a\0b", 3), "a//b", "./a"}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"", "/etc/passwd", "../forg.dbf", "a/../../b", "c:forg.dbf", "a\\b",
+                                std::string("a\0b", 3), "a//b", "./a"}) {
     EXPECT_FALSE(valid_journal_name(bad)) << bad;
     journal_frame f{{1, 1}, 1, {{bad, 0, {}}}};
     std::vector<std::byte> out;
@@ -139,10 +140,11 @@ TEST(journal_replay, reproduces_a_flush_and_is_idempotent) {
   for (int round = 0; round < 2; ++round) {
     journal_replay replay(fs, "d");
     std::size_t frames = 0;
-    const auto end = log.scan(journal::frames_start, {7, 1}, [&](const journal_frame& f, std::uint64_t) {
-      replay.apply(f);
-      ++frames;
-    });
+    const auto end =
+        log.scan(journal::frames_start, {7, 1}, [&](const journal_frame& f, std::uint64_t) {
+          replay.apply(f);
+          ++frames;
+        });
     EXPECT_EQ(frames, 1u);
     EXPECT_EQ(end, journal::frames_start + bytes.size());
     replay.sync_all();
@@ -183,10 +185,11 @@ TEST(journal_scan, stops_at_the_first_invalid_frame_or_one_of_another_epoch) {
   torn.resize(torn.size() / 2);
   log.write_frame(at, torn);
   std::vector<std::uint64_t> seen;
-  const auto end = log.scan(journal::frames_start, {9, 2}, [&](const journal_frame& f, std::uint64_t e) {
-    seen.push_back(f.sequence);
-    EXPECT_EQ(e, ends[f.sequence - 1]);
-  });
+  const auto end =
+      log.scan(journal::frames_start, {9, 2}, [&](const journal_frame& f, std::uint64_t e) {
+        seen.push_back(f.sequence);
+        EXPECT_EQ(e, ends[f.sequence - 1]);
+      });
   EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2, 3}));
   EXPECT_EQ(end, ends[2]);
   // Without the torn one, the next old frame stops the scan by its epoch.

@@ -181,7 +181,8 @@ template <class F>
 std::chrono::milliseconds timed(F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               t0);
 }
 
 struct process_test : ::testing::Test {
@@ -190,7 +191,8 @@ struct process_test : ::testing::Test {
   void SetUp() override {
     table_path = tmp / "forghely.dbf";
     const table_def& d = table_definition("forghely");
-    tagged_table t = tagged_table::create(posix_vfs(), table_path, d.fields, d.tags, test_options());
+    tagged_table t =
+        tagged_table::create(posix_vfs(), table_path, d.fields, d.tags, test_options());
     for (int i = 0; i < 3; ++i) t.append_blank();
   }
 };

@@ -43,7 +43,8 @@ std::size_t pending_frames(memory_vfs& fs) {
   const auto epoch = log.read_epoch(generation.value());
   std::size_t n = 0;
   if (epoch)
-    log.scan(journal::frames_start, {*generation, *epoch}, [&](const journal_frame&, std::uint64_t) { ++n; });
+    log.scan(journal::frames_start, {*generation, *epoch},
+             [&](const journal_frame&, std::uint64_t) { ++n; });
   return n;
 }
 

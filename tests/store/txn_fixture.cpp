@@ -45,8 +45,7 @@ void make_code_folder(vfs& fs, const std::filesystem::path& folder) {
   }
   container::create(fs, folder);
   auto c = container::open(fs, folder);
-  for (std::string_view name : container_tables())
-    c->add_table(name, std::string(name) + ".dbf");
+  for (std::string_view name : container_tables()) c->add_table(name, std::string(name) + ".dbf");
   c->close();
 }
 

@@ -112,8 +112,7 @@ TEST_F(work_area_test, the_drive_table_is_refilled_from_the_rows_given) {
                                             {"C:", "Merevlemez"},
                                             {"E:", "Cserélhető eszköz (PEN drive)"}};
   fill_meghajto(areas, first);
-  const std::vector<drive_caption> second = {{"C:", "Merevlemez"},
-                                             {"Z:", "Hálózati meghajtó"}};
+  const std::vector<drive_caption> second = {{"C:", "Merevlemez"}, {"Z:", "Hálózati meghajtó"}};
   fill_meghajto(areas, second);
   areas.close("meghajto");
   tagged_table t(fs, "/prog/meghajto.dbf", {}, test_options());

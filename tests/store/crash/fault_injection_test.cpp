@@ -40,8 +40,8 @@ const memory_vfs& base() {
 enum class outcome { none, all, mixed };
 
 struct run_result {
-  bool stopped = false;       // the world stopped before the commit ended
-  bool durable = false;       // the journal sync had completed before it stopped
+  bool stopped = false;  // the world stopped before the commit ended
+  bool durable = false;  // the journal sync had completed before it stopped
   int events = 0;
   outcome after = outcome::mixed;
   std::string problem;
@@ -145,9 +145,7 @@ TEST(fault_injection, power_loss_at_every_point_of_a_commit_keeps_only_synced_da
   every_point(1);
 }
 
-TEST(fault_injection, power_loss_keeping_a_random_part_of_the_unsynced_writes) {
-  every_point(3);
-}
+TEST(fault_injection, power_loss_keeping_a_random_part_of_the_unsynced_writes) { every_point(3); }
 
 }  // namespace
 }  // namespace balnex::store

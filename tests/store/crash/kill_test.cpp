@@ -72,9 +72,10 @@ check_result check_folder(const std::filesystem::path& folder) {
   count("forgdat", occasions);
   for (const auto& [serial, n] : headers) {
     if (n != 1 || lines[serial] != 3 || occasions[serial] != 30) {
-      out.problem = "prescription " + std::to_string(serial) + " is not whole: " +
-                    std::to_string(n) + " header(s), " + std::to_string(lines[serial]) +
-                    " lines, " + std::to_string(occasions[serial]) + " occasions";
+      out.problem = "prescription " + std::to_string(serial) +
+                    " is not whole: " + std::to_string(n) + " header(s), " +
+                    std::to_string(lines[serial]) + " lines, " + std::to_string(occasions[serial]) +
+                    " occasions";
       return out;
     }
     out.highest = std::max(out.highest, serial);

@@ -32,7 +32,9 @@ class recording_file final : public vfs_file {
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
     return inner_->try_lock(offset, length, exclusive);
   }
-  void unlock(std::uint64_t offset, std::uint64_t length) override { inner_->unlock(offset, length); }
+  void unlock(std::uint64_t offset, std::uint64_t length) override {
+    inner_->unlock(offset, length);
+  }
 
  private:
   recording_vfs& owner_;

@@ -28,7 +28,9 @@ class recording_vfs final : public vfs {
   void remove(const std::filesystem::path& path) override;
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void sync_dir(const std::filesystem::path& folder) override { inner_->sync_dir(folder); }
-  std::int64_t mtime_ns(const std::filesystem::path& path) override { return inner_->mtime_ns(path); }
+  std::int64_t mtime_ns(const std::filesystem::path& path) override {
+    return inner_->mtime_ns(path);
+  }
   std::vector<folder_entry> list_folder(const std::filesystem::path& folder) override {
     return inner_->list_folder(folder);
   }
