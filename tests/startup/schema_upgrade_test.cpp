@@ -204,5 +204,34 @@ TEST_F(legacy_folder, ceg_gets_besor_and_a_second_start_changes_no_table) {
   }
 }
 
+// The same older folder, started by the real program offscreen: the tables
+// it leaves behind read back upgraded in python3-dbf.
+TEST(legacy_folder_program, the_real_program_upgrades_an_older_folder) {
+  if (!python_available()) GTEST_SKIP() << BALNEX_SYSTEM_PYTHON " is missing";
+  program_folder pf;
+  const fs::path code = pf.path() / "D123456";
+  fs::create_directories(code);
+  make_ceg(code, {}, false);
+  run_python(legacy_tables_script(code, true));
+  pf.make_balnex("C:\\AQUIVEL\\D123456");
+  const std::string cmd = "cd '" + pf.path().string() +
+                          "' && QT_QPA_PLATFORM=offscreen BALNEX_TEST_AUTOCLOSE=1 timeout 60 '"
+                          BALNEX_EXECUTABLE "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto fields = [&](const std::string& table) {
+    const std::string out = run_python(read_back_script(code, table));
+    return out.substr(0, out.find('\n'));
+  };
+  EXPECT_NE(fields("forgdat").find("kdat:D:8:0 far:N:12:2"), std::string::npos);
+  EXPECT_NE(fields("cikkek").find("rafa:C:3:0 erv:D:8:0"), std::string::npos);
+  EXPECT_NE(fields("forg").find("pecset:C:8:0"), std::string::npos);
+  EXPECT_NE(fields("forg").find("szpecs:C:6:0"), std::string::npos);
+  EXPECT_NE(fields("forg").find("jnodatv:L:1:0 engszam:C:25:0"), std::string::npos);
+  EXPECT_NE(fields("forgtet").find("fttt:C:9:0 fmenny:N:3:0 tmenny:N:3:0"), std::string::npos);
+  EXPECT_NE(fields("ceg").find("besor:C:1:0"), std::string::npos);
+  const std::string forgtet = run_python(read_back_script(code, "forgtet"));
+  EXPECT_NE(forgtet.find("|12|12\n"), std::string::npos) << forgtet;
+}
+
 }  // namespace
 }  // namespace balnex::testing
