@@ -4,27 +4,13 @@
 
 #include "store/journal_crc.h"
 #include "store/journal_format.h"
+#include "store/little_endian.h"
 
 namespace balnex::store {
 
 using namespace journal_format;
 
 static_assert(journal::frames_start == header_size);
-
-namespace {
-
-void put(std::byte* p, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = std::byte(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint64_t get(const std::byte* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i)
-    v |= std::uint64_t{std::to_integer<std::uint8_t>(p[i])} << (8 * i);
-  return v;
-}
-
-}  // namespace
 
 journal::journal(std::unique_ptr<vfs_file> file, std::filesystem::path path)
     : file_(std::move(file)), path_(std::move(path)) {}
@@ -34,20 +20,20 @@ std::uint64_t journal::size() { return file_->size(); }
 std::optional<std::uint64_t> journal::read_epoch(std::uint64_t generation) {
   std::array<std::byte, header_used> h{};
   if (file_->read_at(0, h) != h.size()) return std::nullopt;
-  if (get(h.data() + j_magic, 4) != header_magic || get(h.data() + j_version, 2) != version)
+  if (get_le(h.data() + j_magic, 4) != header_magic || get_le(h.data() + j_version, 2) != version)
     return std::nullopt;
-  if (get(h.data() + j_checksum, 4) != crc32(std::span(h).first(j_checksum))) return std::nullopt;
-  if (get(h.data() + j_generation, 8) != generation) return std::nullopt;
-  return get(h.data() + j_epoch, 8);
+  if (get_le(h.data() + j_checksum, 4) != crc32(std::span(h).first(j_checksum))) return std::nullopt;
+  if (get_le(h.data() + j_generation, 8) != generation) return std::nullopt;
+  return get_le(h.data() + j_epoch, 8);
 }
 
 void journal::write_header(const journal_stamp& stamp) {
   std::array<std::byte, header_size> h{};
-  put(h.data() + j_magic, header_magic, 4);
-  put(h.data() + j_version, version, 2);
-  put(h.data() + j_generation, stamp.generation, 8);
-  put(h.data() + j_epoch, stamp.epoch, 8);
-  put(h.data() + j_checksum, crc32(std::span(h).first(j_checksum)), 4);
+  put_le(h.data() + j_magic, header_magic, 4);
+  put_le(h.data() + j_version, version, 2);
+  put_le(h.data() + j_generation, stamp.generation, 8);
+  put_le(h.data() + j_epoch, stamp.epoch, 8);
+  put_le(h.data() + j_checksum, crc32(std::span(h).first(j_checksum)), 4);
   file_->write_at(0, h);
 }
 

@@ -5,6 +5,7 @@
 
 #include "store/journal_crc.h"
 #include "store/journal_format.h"
+#include "store/little_endian.h"
 
 namespace balnex::store {
 
@@ -15,18 +16,16 @@ namespace {
 constexpr std::uint64_t ps = pager::page_size;
 
 void put(std::vector<std::byte>& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(std::byte(static_cast<std::uint8_t>(v >> (8 * i))));
+  out.resize(out.size() + bytes);
+  put_le(out.data() + out.size() - bytes, v, bytes);
 }
 
 void put_at(std::vector<std::byte>& out, std::size_t at, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = std::byte(static_cast<std::uint8_t>(v >> (8 * i)));
+  put_le(out.data() + at, v, bytes);
 }
 
 std::uint64_t get(std::span<const std::byte> b, std::size_t at, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i)
-    v |= std::uint64_t{std::to_integer<std::uint8_t>(b[at + i])} << (8 * i);
-  return v;
+  return get_le(b.data() + at, bytes);
 }
 
 // The bytes a page must hold: a whole page, or what is left of the file.

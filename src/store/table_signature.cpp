@@ -1,4 +1,5 @@
 #include "store/table_signature.h"
+#include "store/little_endian.h"
 
 #include <cstring>
 
@@ -22,15 +23,12 @@ class layout_hash {
   std::uint64_t value_ = 0xcbf29ce484222325ULL;
 };
 
-void put_le(table_signature& s, std::size_t at, std::uint64_t v, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i)
-    s[at + i] = std::byte(static_cast<unsigned char>(v >> (8 * i)));
+void put_le(table_signature& s, std::size_t at, std::uint64_t v, int bytes) {
+  store::put_le(s.data() + at, v, bytes);
 }
 
-std::uint64_t get_le(const table_signature& s, std::size_t at, std::size_t bytes) {
-  std::uint64_t v = 0;
-  for (std::size_t i = bytes; i-- > 0;) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
-  return v;
+std::uint64_t get_le(const table_signature& s, std::size_t at, int bytes) {
+  return store::get_le(s.data() + at, bytes);
 }
 
 }  // namespace
