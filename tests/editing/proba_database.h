@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "routines/date.h"
 #include "routines/decimal.h"
 #include "store/container.h"
@@ -38,25 +39,7 @@ inline std::vector<store::field_def> proba_fields() {
 
 inline std::vector<store::tag_def> proba_tags() { return {{"kod", {{"kod"}}, false}}; }
 
-// A folder under the system's temporary folder, removed with its contents.
-class temp_folder {
- public:
-  temp_folder() {
-    std::string name = (std::filesystem::temp_directory_path() / "unigomb-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~temp_folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using balnex::testing::temp_folder;
 
 // One user of the folder: the container and the work areas.
 struct proba_session {

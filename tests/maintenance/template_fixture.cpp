@@ -16,17 +16,6 @@
 
 namespace balnex::maintenance::testing {
 
-temp_folder::temp_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "balnex-tpl-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-temp_folder::~temp_folder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 const std::filesystem::path& shared_template() {
   static const std::unique_ptr<temp_folder> folder = [] {
     auto f = std::make_unique<temp_folder>();

@@ -9,19 +9,11 @@
 
 #include "store/table.h"
 
+#include "support/temp_folder.h"
+
 namespace balnex::maintenance::testing {
 
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using balnex::testing::temp_folder;
 
 // The template, written by write_template into a folder that lives until
 // the test program ends.

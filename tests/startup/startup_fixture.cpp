@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 
 Date ymd(int y, int m, int d) { return *Date::from_ymd(y, m, d); }
 
-temp_dir::temp_dir() {
-  std::random_device rd;
-  path_ = fs::temp_directory_path() / ("balnex_startup_" + std::to_string(rd()));
-  fs::create_directories(path_);
-}
-
-temp_dir::~temp_dir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 namespace {
 
 store::table create(const fs::path& folder, const std::string& name,
@@ -82,7 +71,12 @@ std::string program_folder::read_file(const std::string& name) const {
 
 void make_ceg(const fs::path& folder, const code_company& company, bool with_besor) {
   std::vector<store::field_def> fields = store::table_definition("ceg").fields;
-  if (!with_besor) fields.pop_back();
+  if (!with_besor) {
+    // The older layout also kept the e-report password plain, in 20 characters.
+    fields.pop_back();
+    for (auto& f : fields)
+      if (f.name == "ejelpass") f.width = 20;
+  }
   auto t = create(folder, "ceg", fields);
   auto row = t.new_record();
   row.set_raw("gyfnev", CRYPT_text(company.name));
@@ -90,6 +84,7 @@ void make_ceg(const fs::path& folder, const code_company& company, bool with_bes
   row.set_raw("tbkod", CRYPT_text(company.code));
   row.set_date("tbzar", company.tbzar);
   row.set_text("ejelnev", company.ejelnev);
+  if (!with_besor) row.set_text("ejelpass", "titok");
   t.append(row);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "routines/date.h"
@@ -24,17 +25,7 @@ namespace balnex::testing {
 
 Date ymd(int y, int m, int d);
 
-class temp_dir {
- public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using temp_dir = balnex::testing::temp_folder;
 
 struct code_company {
   std::string name = "Gyógyfürdő Kft.";
@@ -66,7 +57,8 @@ class program_folder {
   temp_dir dir_;
 };
 
-// The ceg table of an older layout (without besor), written by the engine
+// The ceg table of an older layout (without besor, with the plain password
+// "titok" in an ejelpass of 20 characters), written by the engine
 // because its scrambled fields are bytes no text encoder would write.
 void make_ceg(const std::filesystem::path& folder, const code_company& company, bool with_besor);
 // The current-layout core tables other than ceg.

@@ -26,17 +26,6 @@ std::string to_string(const std::vector<std::byte>& b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
-temp_folder::temp_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "balnex-store-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-temp_folder::~temp_folder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::size_t dbf_image::header_length() const {
   bool vfp = version == 0x30 || version == 0x31 || version == 0x32;
   return 32 + 32 * fields.size() + 1 + (vfp ? 263 : 0);

@@ -12,6 +12,8 @@
 #include "routines/date.h"
 #include "store/table.h"
 
+#include "support/temp_folder.h"
+
 namespace balnex::store::testing {
 
 Date test_day();  // 2024.10.25, the "today" of every table the tests write
@@ -20,19 +22,7 @@ table_options test_options(table_options o = {});
 std::vector<std::byte> to_bytes(std::string_view s);
 std::string to_string(const std::vector<std::byte>& b);
 
-// A folder under the system's temporary folder, removed with its contents.
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using balnex::testing::temp_folder;
 
 // One field descriptor as a writer of another program would put it.
 struct raw_field {
