@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "masterdata/catalogue/catalogue_forms.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
@@ -79,6 +80,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_context ctx{env, box, clock, &areas, &launcher, &drives};
     shell::form_registry forms;
     shell::register_shell_forms(forms, {});
+    masterdata::register_catalogue_forms(forms);
     app::register_main_menu(forms);
     app::qt_startup_ui ui(forms, frame, ctx);
 

@@ -1,0 +1,24 @@
+// field_copy: moving single field values from one record to another, by
+// field name, as the take-over of a fund catalogue entry and the
+// repricing do. Each reads the source pointer's current record and writes
+// the target pointer's current record. Qt-free.
+#pragma once
+
+#include <string_view>
+
+#include "store/cursor.h"
+
+namespace balnex::masterdata {
+
+void copy_text(store::cursor& from, std::string_view from_field, store::cursor& to,
+               std::string_view to_field);
+// Throws store::store_error when the value does not fit the target field,
+// since a price written as asterisks would be a lost price.
+void copy_number(store::cursor& from, std::string_view from_field, store::cursor& to,
+                 std::string_view to_field);
+void copy_logical(store::cursor& from, std::string_view from_field, store::cursor& to,
+                  std::string_view to_field);
+void copy_date(store::cursor& from, std::string_view from_field, store::cursor& to,
+               std::string_view to_field);
+
+}  // namespace balnex::masterdata
