@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "masterdata/catalogue/catalogue_forms.h"
+#include "masterdata/company/company_forms.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
@@ -81,6 +82,12 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_registry forms;
     shell::register_shell_forms(forms, {});
     masterdata::register_catalogue_forms(forms);
+    // Choosing another settlement code ends the program; the next start
+    // opens the new one.
+    masterdata::register_company_forms(forms, [] {
+      kilep();
+      QCoreApplication::exit(0);
+    });
     app::register_main_menu(forms);
     app::qt_startup_ui ui(forms, frame, ctx);
 

@@ -94,7 +94,11 @@ void fill_from_menny(store::table& t, std::string_view field) {
 
 bool upgrade_ceg(const upgrade_context& c) {
   auto t = open(c, "ceg");
-  return add_missing(t, {column("ceg", "besor")});
+  bool changed = add_missing(t, {column("ceg", "besor")});
+  // The password is kept sealed, which takes more room than the plain
+  // text of older releases; a plain one stays as it is until the next save.
+  changed |= widen_to(t, "ejelpass", column("ceg", "ejelpass").width);
+  return changed;
 }
 
 bool upgrade_forgdat(const upgrade_context& c) {

@@ -25,7 +25,8 @@ struct upgrade_context {
 
 // Each returns true when it changed the table's file.
 
-// ceg: besor T 1.
+// ceg: besor T 1; ejelpass widened to T 120 (the sealed password) when
+// narrower, its value kept.
 bool upgrade_ceg(const upgrade_context& c);
 // forgdat, when far is missing: far, tbar, tbft N(12,2), tbsz T 3, kvaft,
 // etbft, terit N(12,2), afa T 3, jog N(1,0).

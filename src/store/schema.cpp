@@ -94,7 +94,7 @@ std::vector<table_def> build_tables() {
                H::code_folder,
                {C("gyfnev", 60), C("tulnev", 50), C("irsz", 4), C("varos", 30), C("utca", 30),
                 C("tbkod", 6), C("tbdb", 1), C("afakor", 2), D("tbzar"), N("tbsorsz", 6, 0),
-                C("ejelnev", 20), C("ejelpass", 20), C("ojotnev", 20), C("ojotpass", 20),
+                C("ejelnev", 20), C("ejelpass", 120), C("ojotnev", 20), C("ojotpass", 20),
                 C("besor", 1)},
                {}});
   t.push_back({"cikkek",

@@ -186,7 +186,11 @@ TEST_F(legacy_folder, forgtet_counts_are_filled_from_menny_in_every_record) {
 
 TEST_F(legacy_folder, ceg_gets_besor_and_a_second_start_changes_no_table) {
   start(false);
-  EXPECT_NE(read_back("ceg").find("ojotpass:C:20:0 besor:C:1:0\n"), std::string::npos);
+  const std::string ceg = read_back("ceg");
+  EXPECT_NE(ceg.find("ojotpass:C:20:0 besor:C:1:0\n"), std::string::npos) << ceg;
+  // Room for the sealed password; the plain one stays until the next save.
+  EXPECT_NE(ceg.find("ejelpass:C:120:0 "), std::string::npos) << ceg;
+  EXPECT_NE(ceg.find("|'titok" + std::string(115, ' ') + "'|"), std::string::npos) << ceg;
 
   std::map<std::string, std::string> before;
   for (const auto& e : fs::directory_iterator(code)) {

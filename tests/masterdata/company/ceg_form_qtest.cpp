@@ -1,0 +1,199 @@
+// The company form: the confirmations of the settlement state, the
+// classification box, OK and exit, the settings date, the e-report group
+// and the hidden deletion of old prescriptions.
+#include <QGroupBox>
+#include <QTest>
+
+#include "company_window_support.h"
+#include "masterdata/company/ceg_form.h"
+#include "platform/secret_store.h"
+
+using namespace balnex;
+using namespace balnex::masterdata;
+using namespace balnex::masterdata::testing;
+
+class ceg_form_test : public QObject {
+  Q_OBJECT
+
+  static company_data stored_company(window_rig& r) {
+    company_data d;
+    r.f.with_table("ceg", [&](store::cursor& c) {
+      c.go_top();
+      d = read_company(c);
+    });
+    return d;
+  }
+  static Date stored_tb400dat(window_rig& r) {
+    Date d;
+    r.f.with_table((r.f.program / "balnex").string(),
+                   [&](store::cursor& c) { d = c.go_top() ? *c.date("tb400dat") : Date{}; });
+    return d;
+  }
+
+ private slots:
+  void opens_with_the_company_and_takes_a_screenshot() {
+    window_rig r;
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Cég adatai"));
+    QCOMPARE(form.boxes().gyfnev->text(), QStringLiteral("Gyógyfürdő Kft."));
+    QCOMPARE(form.boxes().tbkod->text(), QStringLiteral("123456"));
+    QVERIFY(form.boxes().gyfnev->isReadOnly());
+    QVERIFY(!form.pruning_panel()->isVisible());
+    QVERIFY(!save_screenshot(&form, "ceg").isEmpty());
+  }
+
+  void settlement_state_changes_are_confirmed_and_no_puts_back_the_opening_value() {
+    window_rig r;
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    auto& b = form.boxes();
+    // Unchanged date: no question.
+    QVERIFY(b.tbzar->leave());
+    QVERIFY(r.mb.messages().empty());
+    // Changed, No: back to the opening date.
+    r.mb.add_answer(mb_answer::no);
+    b.tbzar->set_value(ymd(2024, 10, 15));
+    QVERIFY(b.tbzar->leave());
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{"Valóban módosítja ezt a dátumot?"}));
+    QCOMPARE(r.mb.messages()[0].title, std::string("FIGYELEM!"));
+    QCOMPARE(r.mb.messages()[0].default_button, 2);
+    QCOMPARE(form.working_copy().tbzar, ymd(2024, 9, 30));
+    QCOMPARE(b.tbzar->value(), std::optional<Date>(ymd(2024, 9, 30)));
+    // The serial asks every time, even unchanged; Yes keeps what was typed.
+    r.mb.clear_records();
+    r.mb.add_answer(mb_answer::no);
+    QVERIFY(b.tbsorsz->leave());
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{"Valóban módosítja ezt a számot?"}));
+    r.mb.add_answer(mb_answer::yes);
+    b.tbsorsz->set_value(Decimal(20));
+    QVERIFY(b.tbsorsz->leave());
+    QCOMPARE(form.working_copy().tbsorsz, Decimal(20));
+    // No after a change puts back the number the form opened with.
+    r.mb.add_answer(mb_answer::no);
+    b.tbsorsz->set_value(Decimal(30));
+    QVERIFY(b.tbsorsz->leave());
+    QCOMPARE(form.working_copy().tbsorsz, Decimal(17));
+  }
+
+  void classification_takes_only_blank_o_k_h() {
+    window_rig r;
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    form.besor_box()->show_text("X");
+    QVERIFY(!form.besor_box()->leave());
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{"Csak üres, O, K, H"}));
+    QCOMPARE(form.working_copy().besor, std::string());
+    form.besor_box()->setFocus();
+    form.besor_box()->selectAll();
+    QTest::keyClicks(form.besor_box(), "k");
+    QVERIFY(form.besor_box()->leave());
+    QCOMPARE(form.working_copy().besor, std::string("K"));
+  }
+
+  void ok_writes_back_seals_the_password_and_keeps_the_class_services() {
+    window_rig r;
+    r.f.add_services({{"111111110", false}, {"222222220", false}, {"333333220", true}});
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    form.boxes().tulnev->show_text("Kovács Ödön");
+    QVERIFY(form.boxes().tulnev->leave());
+    form.besor_box()->show_text("K");
+    QVERIFY(form.besor_box()->leave());
+    form.ejelnev_box()->show_text("  123456USER ");
+    QVERIFY(form.ejelnev_box()->leave());
+    form.ejelpass_box()->show_text("titok");
+    QVERIFY(form.ejelpass_box()->leave());
+    QTest::mouseClick(form.ok_button(), Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    const company_data d = stored_company(r);
+    QCOMPARE(d.tulnev, std::string("Kovács Ödön"));
+    QCOMPARE(d.ejelnev, std::string("123456USER"));
+    QCOMPARE(d.besor, std::string("K"));
+    QVERIFY(platform::secret_store::is_sealed(d.ejelpass_stored));
+    const platform::secret_store secrets(r.f.program / "balnex.key");
+    QCOMPARE(secrets.open(d.ejelpass_stored), std::optional<std::string>("titok"));
+    std::vector<std::string> services;
+    r.f.with_table("cikkek", [&](store::cursor& c) {
+      for (bool on = c.go_top(); on; on = c.skip()) services.push_back(c.text("cikk"));
+    });
+    QCOMPARE(services, (std::vector<std::string>{"222222220", "333333220"}));
+  }
+
+  void exit_writes_nothing_back() {
+    window_rig r;
+    r.f.add_services({{"111111110", false}});
+    const auto before = r.f.raw_rows("ceg");
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    form.boxes().tulnev->show_text("Más");
+    QVERIFY(form.boxes().tulnev->leave());
+    form.besor_box()->show_text("H");
+    QVERIFY(form.besor_box()->leave());
+    QTest::mouseClick(form.exit_button(), Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(r.f.raw_rows("ceg"), before);
+    int services = 0;
+    r.f.with_table("cikkek", [&](store::cursor& c) { services = int(c.count()); });
+    QCOMPARE(services, 1);
+  }
+
+  void settings_date_is_written_at_once_and_no_restores_it() {
+    window_rig r;
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    r.mb.add_answer(mb_answer::no);
+    form.tb400dat_box()->set_value(ymd(2025, 1, 1));
+    QVERIFY(form.tb400dat_box()->leave());
+    QCOMPARE(stored_tb400dat(r), ymd(2024, 6, 16));
+    // Yes on a date in the future: stored, and pecset6 is off.
+    r.env.pecset6 = true;
+    r.mb.add_answer(mb_answer::yes);
+    form.tb400dat_box()->set_value(ymd(2025, 1, 1));
+    QVERIFY(form.tb400dat_box()->leave());
+    QCOMPARE(stored_tb400dat(r), ymd(2025, 1, 1));
+    QVERIFY(!r.env.pecset6);
+    // Bound directly: the exit button keeps it.
+    QTest::mouseClick(form.exit_button(), Qt::LeftButton);
+    QCOMPARE(stored_tb400dat(r), ymd(2025, 1, 1));
+  }
+
+  void e_report_group_follows_the_client() {
+    {
+      window_rig r;
+      r.env.evan = false;
+      ceg_form form(nullptr, r.ctx);
+      QVERIFY(show_and_wait(&form));
+      QVERIFY(form.ejelent_group()->isVisible());
+      QVERIFY(!form.ejelnev_box()->isEnabled());
+      QVERIFY(!form.ejelpass_box()->isEnabled());
+    }
+    window_rig r;
+    r.env.ejelent_folder = false;
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    QVERIFY(!form.ejelent_group()->isVisible());
+  }
+
+  void letter_t_shows_the_deletion_which_keeps_the_year_on() {
+    window_rig r;
+    r.f.add_prescriptions({{1, ymd(2023, 12, 31)}, {2, ymd(2024, 1, 1)}, {3, ymd(2024, 2, 1)}});
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    form.boxes().tbzar->setFocus();
+    QTest::keyClick(form.boxes().tbzar, 'T', Qt::ShiftModifier);
+    QVERIFY(form.pruning_panel()->isVisible());
+    QCOMPARE(form.pruning_year_box()->shown_text(), std::string("2024"));
+    QCOMPARE(form.pruning_progress()->text(), QStringLiteral("-------"));
+    QVERIFY(!save_screenshot(&form, "ceg_forg_torles").isEmpty());
+    QTest::mouseClick(form.pruning_button(), Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(form.pruning_progress()->text(), QStringLiteral("2"));
+    QCOMPARE(r.f.keys("forg"), (std::vector<std::string>{serial(1), serial(2)}));
+    QVERIFY(r.mb.messages().empty());
+  }
+};
+
+QTEST_MAIN(ceg_form_test)
+#include "ceg_form_qtest.moc"
