@@ -22,6 +22,8 @@ int form_registry::open(const std::string& name, QWidget* parent, form_context& 
   auto it = factories_.find(name);
   if (it != factories_.end()) {
     std::unique_ptr<QDialog> form = it->second(parent, ctx);
+    // A form is known by its registry name (tests and screenshots find it so).
+    if (form->objectName().isEmpty()) form->setObjectName(QString::fromStdString(name));
     return form->exec();
   }
   modal_form placeholder(parent, QString::fromStdString(caption.empty() ? name : caption));

@@ -41,7 +41,7 @@ TEST(program_run, starts_upgrades_asks_for_the_first_settings_and_opens_the_menu
   pf.make_current_folder("D123456", {.tbzar = Date{}});
   const auto r = run_program(pf.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  const auto first_use = r.output.find("[window] placeholder_form | beallit");
+  const auto first_use = r.output.find("[window] beallit");
   const auto menu = r.output.find("[window] main_menu");
   EXPECT_NE(first_use, std::string::npos) << r.output;
   EXPECT_NE(menu, std::string::npos) << r.output;
