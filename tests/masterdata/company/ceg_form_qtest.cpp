@@ -4,6 +4,10 @@
 #include <QGroupBox>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "company_window_support.h"
 #include "masterdata/company/ceg_form.h"
 #include "platform/secret_store.h"
@@ -114,6 +118,12 @@ class ceg_form_test : public QObject {
     QVERIFY(platform::secret_store::is_sealed(d.ejelpass_stored));
     const platform::secret_store secrets(r.f.program / "balnex.key");
     QCOMPARE(secrets.open(d.ejelpass_stored), std::optional<std::string>("titok"));
+    // Nothing on disk holds the typed password in the clear.
+    for (const auto& entry : std::filesystem::directory_iterator(r.f.folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      QVERIFY2(bytes.find("titok") == std::string::npos, entry.path().c_str());
+    }
     std::vector<std::string> services;
     r.f.with_table("cikkek", [&](store::cursor& c) {
       for (bool on = c.go_top(); on; on = c.skip()) services.push_back(c.text("cikk"));
