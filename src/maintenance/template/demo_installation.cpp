@@ -93,22 +93,8 @@ std::vector<demo_service> write_services(const fs::path& code_folder) {
   for (const oep_entry& e : sample_oep()) {
     if (std::find(demo_codes.begin(), demo_codes.end(), e.cikk) == demo_codes.end()) continue;
     r.clear();
-    put_text(r, "cikk", e.cikk);
-    put_text(r, "cikknev", e.cikknev);
-    put_text(r, "teljnev", e.teljnev);
-    put_text(r, "kisz", e.kisz);
-    put_number(r, "far", e.far);
-    put_number(r, "tbar", e.far);
-    put_text(r, "tbsz", e.tbsz);
-    put_number(r, "tbft", e.tbft);
-    r.set_logical("rkgy", e.rkgy);
-    r.set_logical("rhon", e.rhon);
-    r.set_logical("ruba", e.ruba);
-    r.set_logical("r100", e.r100);
-    r.set_logical("r90", e.r90);
-    put_number(r, "r90ft", e.r90ft);
-    put_text(r, "afa", e.afa);
-    put_number(r, "r100ft", e.r100ft);
+    put_catalogue_entry(r, e);
+    put_number(r, "tbar", e.far);  // taken over: the fund's price is the consumer price
     put_number(r, "rfar", e.far);
     put_number(r, "rtbar", e.far);
     put_number(r, "rtbft", e.tbft);
@@ -116,7 +102,6 @@ std::vector<demo_service> write_services(const fs::path& code_folder) {
     put_number(r, "rr100ft", e.r100ft);
     put_number(r, "rr90ft", e.r90ft);
     put_text(r, "rafa", e.afa);
-    r.set_date("erv", e.erv);
     t.append(r);
     taken.push_back({e.cikk, e.cikknev, e.kisz, e.far, e.far, e.tbft, e.tbsz, e.afa});
   }

@@ -52,4 +52,24 @@ void put_number(template_table& t, std::uint32_t recno, std::string_view field, 
   }
 }
 
+void put_catalogue_entry(store::record_buffer& r, const oep_entry& e) {
+  put_text(r, "cikk", e.cikk);
+  put_text(r, "cikknev", e.cikknev);
+  put_text(r, "teljnev", e.teljnev);
+  put_text(r, "kisz", e.kisz);
+  put_number(r, "far", e.far);
+  put_number(r, "tbar", e.tbar);
+  put_text(r, "tbsz", e.tbsz);
+  put_number(r, "tbft", e.tbft);
+  r.set_logical("rkgy", e.rkgy);
+  r.set_logical("rhon", e.rhon);
+  r.set_logical("ruba", e.ruba);
+  r.set_logical("r100", e.r100);
+  put_number(r, "r100ft", e.r100ft);
+  r.set_logical("r90", e.r90);
+  put_number(r, "r90ft", e.r90ft);
+  put_text(r, "afa", e.afa);
+  r.set_date("erv", e.erv);
+}
+
 }  // namespace balnex::maintenance

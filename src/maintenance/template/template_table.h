@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "maintenance/template/sample_catalogue.h"
 #include "routines/decimal.h"
 #include "store/record_buffer.h"
 #include "store/schema.h"
@@ -32,6 +33,9 @@ template_table open_template_table(const std::filesystem::path& folder,
 // Field writers that throw std::length_error when the value does not fit.
 void put_text(store::record_buffer& r, std::string_view field, std::string_view utf8);
 void put_number(store::record_buffer& r, std::string_view field, Decimal value);
+// The fields a fund catalogue entry shares with oep and cikkek records,
+// under the same names (cikk … afa, erv).
+void put_catalogue_entry(store::record_buffer& r, const oep_entry& e);
 void put_text(template_table& t, std::uint32_t recno, std::string_view field,
               std::string_view utf8);
 void put_number(template_table& t, std::uint32_t recno, std::string_view field, Decimal value);
