@@ -9,9 +9,11 @@
 
 namespace balnex::settlement {
 
+namespace fs = std::filesystem;
+
 bool write_drive_volumes(const drive_target& target, std::string_view period, store::table& tbfej,
                          store::table& tbforg, message_box& box,
-                         const std::function<bool()>& disk_ready) {
+                         const std::function<bool()>& disk_ready, progress_sink& progress) {
   const std::string header = file_bytes(tbfej);
   const std::size_t records = live_records(tbforg);
   const std::size_t per_volume = target.diskette ? records_per_diskette : records;
@@ -27,9 +29,16 @@ bool write_drive_volumes(const drive_target& target, std::string_view period, st
       }
     }
     const file_pair names = drive_names(period, volume, target.evan);
-    write_file_atomically(platform::resolve_case(target.folder / names.header), header);
-    write_file_atomically(platform::resolve_case(target.folder / names.data),
-                          file_bytes(tbforg, first, per_volume));
+    const fs::path header_path = platform::resolve_case(target.folder / names.header);
+    {
+      progress_scope shown(progress, copy_title, header_path.string());
+      write_file_atomically(header_path, header);
+    }
+    const fs::path data_path = platform::resolve_case(target.folder / names.data);
+    {
+      progress_scope shown(progress, copy_title, data_path.string());
+      write_file_atomically(data_path, file_bytes(tbforg, first, per_volume));
+    }
     first += per_volume;
     ++volume;
   } while (first < records);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "routines/message_box.h"
+#include "settlement/progress_sink.h"
 
 namespace balnex::store {
 class table;
@@ -32,9 +33,11 @@ struct drive_target {
 // calls disk_ready(); when that gives up, shows "A TB lemez másolása
 // sikertelen!" and returns false (volumes already written stay). A data
 // file without records is written at once, without asking. True when every
-// volume was written.
+// volume was written. Each file is written between progress.begin("Másolás",
+// its full path) and progress.end().
 bool write_drive_volumes(const drive_target& target, std::string_view period, store::table& tbfej,
                          store::table& tbforg, message_box& box,
-                         const std::function<bool()>& disk_ready);
+                         const std::function<bool()>& disk_ready,
+                         progress_sink& progress = silent_progress());
 
 }  // namespace balnex::settlement

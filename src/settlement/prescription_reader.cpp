@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "routines/text_routines.h"
+#include "store/cursor.h"
 #include "store/table.h"
+#include "store/tagged_table.h"
 
 namespace balnex::settlement {
 namespace {
@@ -20,24 +22,29 @@ rows_by_serial list_by_serial(store::table& t) {
   return rows;
 }
 
-[[noreturn]] void unreadable(const store::record_view& r, store::table& t, std::string_view field) {
+// Anything with a path(): store::table or store::tagged_table.
+template <typename T>
+[[noreturn]] void unreadable(const store::record_view& r, T& t, std::string_view field) {
   throw std::runtime_error(t.path().string() + " record " + std::to_string(r.recno()) +
                            ": unreadable " + std::string(field));
 }
 
-Decimal number(const store::record_view& r, store::table& t, std::string_view field) {
+template <typename T>
+Decimal number(const store::record_view& r, T& t, std::string_view field) {
   const std::optional<Decimal> v = r.number(field);
   if (!v) unreadable(r, t, field);
   return *v;
 }
 
-Date date(const store::record_view& r, store::table& t, std::string_view field) {
+template <typename T>
+Date date(const store::record_view& r, T& t, std::string_view field) {
   const std::optional<Date> v = r.date(field);
   if (!v) unreadable(r, t, field);
   return *v;
 }
 
-rx_header header_of(const store::record_view& r, store::table& t) {
+template <typename T>
+rx_header header_of(const store::record_view& r, T& t) {
   rx_header h;
   h.sorszam = r.text("sorszam");
   h.orvos = r.text_trimmed("orvos");
@@ -63,6 +70,39 @@ rx_header header_of(const store::record_view& r, store::table& t) {
   return h;
 }
 
+template <typename T>
+rx_item item_of(const store::record_view& r, T& t) {
+  return {r.text_trimmed("cikk"), number(r, t, "menny"), number(r, t, "fmenny"), {}};
+}
+
+// The occasion of a forgdat row; nullopt for a row without treatment date.
+template <typename T>
+std::optional<rx_occasion> occasion_of(const store::record_view& o, T& t) {
+  const Date kdat = date(o, t, "kdat");
+  if (kdat.empty()) return std::nullopt;  // not given yet: not settled
+  return rx_occasion{kdat,
+                     number(o, t, "far"),
+                     number(o, t, "tbar"),
+                     number(o, t, "tbft"),
+                     number(o, t, "kvaft"),
+                     o.text_trimmed("tbsz"),
+                     o.text_trimmed("afa")};
+}
+
+// The record numbers of the rows of one serial, in stored order.
+std::vector<std::uint32_t> rows_of(store::cursor& by_serial, std::string_view serial_raw) {
+  std::vector<std::uint32_t> rows;
+  if (!by_serial.seek(serial_raw)) return rows;
+  const std::size_t field = by_serial.table().field_index("sorszam");
+  // The tag compares without letter case; the serial must match exactly.
+  for (; !by_serial.eof(); by_serial.skip()) {
+    const store::record_view r = by_serial.record();
+    if (trim_right(r.raw(field)) != trim_right(serial_raw)) break;
+    rows.push_back(r.recno());
+  }
+  return rows;
+}
+
 }  // namespace
 
 prescription_reader::prescription_reader(store::table& forgtet, store::table& forgdat)
@@ -81,19 +121,51 @@ prescription prescription_reader::read(store::table& forg, std::uint32_t recno) 
   const auto occasions = occasions_.find(serial);
   for (std::uint32_t item_recno : items->second) {
     const store::record_view r = forgtet_->record(item_recno);
-    rx_item item{
-        r.text_trimmed("cikk"), number(r, *forgtet_, "menny"), number(r, *forgtet_, "fmenny"), {}};
+    rx_item item = item_of(r, *forgtet_);
     if (occasions != occasions_.end()) {
       for (std::uint32_t occ_recno : occasions->second) {
         const store::record_view o = forgdat_->record(occ_recno);
         if (o.text_trimmed("cikk") != item.cikk) continue;
-        const Date kdat = date(o, *forgdat_, "kdat");
-        if (kdat.empty()) continue;  // not given yet: not settled
-        item.occasions.push_back({kdat, number(o, *forgdat_, "far"), number(o, *forgdat_, "tbar"),
-                                  number(o, *forgdat_, "tbft"), number(o, *forgdat_, "kvaft"),
-                                  o.text_trimmed("tbsz"), o.text_trimmed("afa")});
+        if (std::optional<rx_occasion> occasion = occasion_of(o, *forgdat_))
+          item.occasions.push_back(std::move(*occasion));
       }
     }
+    rx.items.push_back(std::move(item));
+  }
+  return rx;
+}
+
+indexed_prescription_reader::indexed_prescription_reader(store::tagged_table& forgtet,
+                                                         store::tagged_table& forgdat)
+    : items_(std::make_unique<store::cursor>(forgtet)),
+      occasions_(std::make_unique<store::cursor>(forgdat)) {
+  items_->set_order("sorszam");
+  occasions_->set_order("sorszam");
+}
+
+indexed_prescription_reader::~indexed_prescription_reader() = default;
+
+prescription indexed_prescription_reader::read(store::tagged_table& forg, std::uint32_t recno) {
+  prescription rx;
+  const store::record_view head = forg.record(recno);
+  rx.header = header_of(head, forg);
+  const std::string serial(head.raw("sorszam"));
+  const std::vector<std::uint32_t> items = rows_of(*items_, serial);
+  if (items.empty()) return rx;
+  store::tagged_table& forgtet = items_->table();
+  store::tagged_table& forgdat = occasions_->table();
+  const std::vector<std::uint32_t> occasions = rows_of(*occasions_, serial);
+  // Each occasion row's service code and value, read once for all items.
+  std::vector<std::pair<std::string, std::optional<rx_occasion>>> dated;
+  dated.reserve(occasions.size());
+  for (std::uint32_t occ_recno : occasions) {
+    const store::record_view o = forgdat.record(occ_recno);
+    dated.emplace_back(o.text_trimmed("cikk"), occasion_of(o, forgdat));
+  }
+  for (std::uint32_t item_recno : items) {
+    rx_item item = item_of(forgtet.record(item_recno), forgtet);
+    for (const auto& [cikk, occasion] : dated)
+      if (occasion && cikk == item.cikk) item.occasions.push_back(*occasion);
     rx.items.push_back(std::move(item));
   }
   return rx;

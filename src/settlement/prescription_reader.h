@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@
 
 namespace balnex::store {
 class table;
+class tagged_table;
+class cursor;
 }
 
 namespace balnex::settlement {
@@ -35,6 +38,26 @@ class prescription_reader {
   store::table* forgtet_;
   store::table* forgdat_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> items_, occasions_;
+};
+
+// The same reading through the sorszam tags of forgtet and forgdat: each
+// prescription costs two seeks and its own rows, whatever the size of the
+// tables, so a run over one period of a year's tables reads only that
+// period. Rows of equal serial come in stored order, as the tags keep
+// them. Use it where the tables are opened with their tags; it sees every
+// write made to them, also after it was made.
+class indexed_prescription_reader {
+ public:
+  indexed_prescription_reader(store::tagged_table& forgtet, store::tagged_table& forgdat);
+  ~indexed_prescription_reader();
+  indexed_prescription_reader(const indexed_prescription_reader&) = delete;
+  indexed_prescription_reader& operator=(const indexed_prescription_reader&) = delete;
+
+  // As prescription_reader::read.
+  prescription read(store::tagged_table& forg, std::uint32_t recno);
+
+ private:
+  std::unique_ptr<store::cursor> items_, occasions_;
 };
 
 }  // namespace balnex::settlement

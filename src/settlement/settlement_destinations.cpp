@@ -31,11 +31,18 @@ void copy_atomically(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 written_files write_settlement_files(const fs::path& folder, const file_pair& names,
-                                     store::table& tbfej, store::table& tbforg) {
+                                     store::table& tbfej, store::table& tbforg,
+                                     progress_sink& progress) {
   const written_files out{platform::resolve_case(folder / names.header),
                           platform::resolve_case(folder / names.data)};
-  write_file_atomically(out.header, file_bytes(tbfej));
-  write_file_atomically(out.data, file_bytes(tbforg));
+  {
+    progress_scope shown(progress, copy_title, out.header.string());
+    write_file_atomically(out.header, file_bytes(tbfej));
+  }
+  {
+    progress_scope shown(progress, copy_title, out.data.string());
+    write_file_atomically(out.data, file_bytes(tbforg));
+  }
   return out;
 }
 
@@ -56,7 +63,8 @@ std::optional<written_files> write_run_files(const run_destinations& where, stor
 }
 
 bool e_lemez(const run_destinations& period, const fs::path& tbutv, store::table& tbfej,
-             store::table& tbforg, message_box& box, const std::function<void()>& store_serial) {
+             store::table& tbforg, message_box& box, const std::function<void()>& store_serial,
+             progress_sink& progress) {
   const std::optional<std::string> part = period_part(period.tbdb, period.datum1, period.datum2);
   if (!part) {
     box.show(period_letter_error(period.tbdb));
@@ -65,7 +73,7 @@ bool e_lemez(const run_destinations& period, const fs::path& tbutv, store::table
   const file_pair names = e_report_names(*part);
   bool written = true;
   try {
-    write_settlement_files(tbutv, names, tbfej, tbforg);
+    write_settlement_files(tbutv, names, tbfej, tbforg, progress);
   } catch (const std::system_error&) {
     // The folder or disk refused: the user is told the e-report failed,
     // the serial stays, and the window closes.

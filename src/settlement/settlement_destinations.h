@@ -16,6 +16,7 @@
 
 #include "routines/date.h"
 #include "routines/message_box.h"
+#include "settlement/progress_sink.h"
 #include "settlement/settlement_file_names.h"
 
 namespace balnex::store {
@@ -28,9 +29,11 @@ struct written_files {
   std::filesystem::path header, data;
 };
 
-// Writes tbfej's and tbforg's files into `folder` under `names`.
+// Writes tbfej's and tbforg's files into `folder` under `names`, each
+// between progress.begin("Másolás", its full path) and end().
 written_files write_settlement_files(const std::filesystem::path& folder, const file_pair& names,
-                                     store::table& tbfej, store::table& tbforg);
+                                     store::table& tbfej, store::table& tbforg,
+                                     progress_sink& progress = silent_progress());
 
 struct run_destinations {
   std::string tbdb;  // settlements per month, as in ceg.tbdb
@@ -49,9 +52,11 @@ std::optional<written_files> write_run_files(const run_destinations& where, stor
 // files exist afterwards, calls `store_serial` (ceg.tbsorsz = tbsorsz),
 // shows "Sikeres TB. elszámolás készítés!" and returns true; otherwise
 // shows "Sikertelen TB. elszámolás készítés!" and returns false; a folder
-// or disk that refuses the writing counts as a missing file.
+// or disk that refuses the writing counts as a missing file. Each file is
+// written between progress.begin("Másolás", its full path) and end().
 bool e_lemez(const run_destinations& period, const std::filesystem::path& tbutv,
              store::table& tbfej, store::table& tbforg, message_box& box,
-             const std::function<void()>& store_serial);
+             const std::function<void()>& store_serial,
+             progress_sink& progress = silent_progress());
 
 }  // namespace balnex::settlement

@@ -65,4 +65,16 @@ void store_line(store::table& tbforg, const settlement_line& line) {
   tbforg.append(record);
 }
 
+line_store::line_store(store::table& tbforg) : tbforg_(&tbforg) {
+  fields_.reserve(fields.size());
+  for (const line_field& f : fields) fields_.push_back(tbforg.field_index(f.name));
+}
+
+void line_store::append(const settlement_line& line) {
+  store::record_buffer record = tbforg_->new_record();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    record.set_text(fields_[i], line.*fields[i].member);
+  tbforg_->append(record);
+}
+
 }  // namespace balnex::settlement

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace balnex::store {
 class table;
@@ -42,5 +43,16 @@ std::span<const line_field> line_fields();
 // Appends the line as a new record of `tbforg` (a tbforg or tbforg6 table).
 // Throws store::store_error when the table lacks one of the fields.
 void store_line(store::table& tbforg, const settlement_line& line);
+
+// store_line for a whole run: finds the table's fields once, not per line.
+class line_store {
+ public:
+  explicit line_store(store::table& tbforg);  // throws as store_line
+  void append(const settlement_line& line);
+
+ private:
+  store::table* tbforg_;
+  std::vector<std::size_t> fields_;  // in the order of line_fields()
+};
 
 }  // namespace balnex::settlement

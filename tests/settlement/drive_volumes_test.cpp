@@ -25,7 +25,8 @@ void fill(store::table& tbforg, std::size_t n) {
   run_counters c;
   vat_totals t;
   const settlement_line line = build_lines(normal_with_reversal(), march_2024(false), c, t)[0];
-  for (std::size_t i = 0; i < n; ++i) store_line(tbforg, line);
+  line_store lines(tbforg);
+  for (std::size_t i = 0; i < n; ++i) lines.append(line);
 }
 
 struct drive_case : ::testing::Test {

@@ -5,6 +5,7 @@
 #include "sample_prescriptions.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "store/table_files.h"
 
 namespace balnex::settlement {
 namespace {
@@ -74,13 +75,18 @@ void write_items(tables& t, const prescription& rx) {
   }
 }
 
-TEST(PrescriptionReader, ReadsItemsAndDatedOccasionsOfOneSerial) {
-  temp_folder dir;
-  tables t(dir.path());
+prescription expected_sample() {
   prescription expected = normal_with_reversal();
   expected.items[2].cikk = "211111140";
   expected.items[0].occasions.push_back({ymd(2024, 3, 7), 1500, 1200, 1000, 0, "050", "27"});
-  prescription other = foreign_public_care();
+  return expected;
+}
+
+// Two prescriptions whose rows interleave, with rows the settlement must
+// not see; returns the record number of expected_sample() in forg.
+std::uint32_t write_sample(tables& t) {
+  const prescription expected = expected_sample();
+  const prescription other = foreign_public_care();
 
   write_header(t.forg, other.header);
   const std::uint32_t recno = write_header(t.forg, expected.header);
@@ -94,6 +100,15 @@ TEST(PrescriptionReader, ReadsItemsAndDatedOccasionsOfOneSerial) {
   t.forgdat.delete_record(t.forgdat.record_count_with_deleted());
   write_items(t, {expected.header, {{"299999999", 1, 1, {}}}});
   t.forgtet.delete_record(t.forgtet.record_count_with_deleted());
+  write_items(t, other);  // a second visit of the other serial, after the first one's rows
+  return recno;
+}
+
+TEST(PrescriptionReader, ReadsItemsAndDatedOccasionsOfOneSerial) {
+  temp_folder dir;
+  tables t(dir.path());
+  const prescription expected = expected_sample();
+  const std::uint32_t recno = write_sample(t);
 
   prescription_reader reader(t.forgtet, t.forgdat);
   const prescription got = reader.read(t.forg, recno);
@@ -106,7 +121,35 @@ TEST(PrescriptionReader, ReadsItemsAndDatedOccasionsOfOneSerial) {
   vat_totals v1, v2;
   EXPECT_EQ(build_lines(got, march_2024(true), c1, v1),
             build_lines(expected, march_2024(true), c2, v2));
-  EXPECT_EQ(reader.read(t.forg, 1).items.size(), 1u);
+  EXPECT_EQ(reader.read(t.forg, 1).items.size(), 2u);
+}
+
+TEST(PrescriptionReader, IndexedReaderReadsTheSameAsTheListingReader) {
+  temp_folder dir;
+  std::vector<prescription> listed;
+  {
+    tables t(dir.path());
+    write_sample(t);
+    prescription_reader reader(t.forgtet, t.forgdat);
+    for (std::uint32_t recno : {1u, 2u}) listed.push_back(reader.read(t.forg, recno));
+  }
+  auto open = [&](const std::string& name) {
+    return store::open_table(store::posix_vfs(), dir.path() / (name + ".dbf"),
+                             store::table_definition(name));
+  };
+  store::tagged_table forg = open("forg"), forgtet = open("forgtet"), forgdat = open("forgdat");
+  indexed_prescription_reader reader(forgtet, forgdat);
+  for (std::uint32_t recno : {2u, 1u}) {
+    const prescription got = reader.read(forg, recno);
+    const prescription& want = listed[recno - 1];
+    ASSERT_EQ(got.items.size(), want.items.size()) << recno;
+    run_counters c1, c2;
+    vat_totals v1, v2;
+    EXPECT_EQ(build_lines(got, march_2024(false), c1, v1),
+              build_lines(want, march_2024(false), c2, v2));
+    for (std::size_t i = 0; i < got.items.size(); ++i)
+      EXPECT_EQ(got.items[i].occasions.size(), want.items[i].occasions.size());
+  }
 }
 
 TEST(PrescriptionReader, PrescriptionWithoutItems) {

@@ -1,0 +1,239 @@
+// The settlement run of one month over the tables of a whole year: the
+// prescriptions of the period found through forg's datum tag, their items
+// and occasions read through the sorszam tags, the lines built and stored
+// in tbforg, the totals kept, the header made and both files written.
+//
+// The year's tables are built once per program run and size (plain
+// appends, then the tags in one pass), in a temporary folder; only the
+// month's run is timed. Three sizes: the year of 60 000 prescriptions
+// (1 200 000 dated occasions) with a month of 5 000 (100 000 occasions),
+// the year doubled, and the month doubled.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "routines/date.h"
+#include "routines/decimal.h"
+#include "settlement/header_record.h"
+#include "settlement/line_builder.h"
+#include "settlement/prescription_reader.h"
+#include "settlement/settlement_destinations.h"
+#include "settlement/settlement_file_names.h"
+#include "settlement/settlement_line.h"
+#include "store/cursor.h"
+#include "store/schema.h"
+#include "store/table.h"
+
+namespace {
+
+using namespace balnex;
+namespace fs = std::filesystem;
+
+constexpr int items_per_rx = 2;
+constexpr int occasions_per_item = 10;  // 20 dated occasions a prescription
+constexpr int settled_month = 3;
+
+Date ymd(int y, int m, int d) { return *Date::from_ymd(y, m, d); }
+
+std::string serial(int n) {
+  std::string s = std::to_string(n);
+  return std::string(6 - s.size(), ' ') + s;
+}
+
+std::string digits(long long n, std::size_t width) {
+  std::string s = std::to_string(n);
+  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
+}
+
+// The record date of prescription i (0-based) of a year whose month
+// `settled_month` holds `month_rx` of `year_rx`, the rest spread evenly
+// over the other eleven months; prescriptions come in date order.
+Date record_date(int i, int year_rx, int month_rx) {
+  const Date start = ymd(2024, 1, 1);
+  const Date month_start = ymd(2024, settled_month, 1);
+  const Date month_end = ymd(2024, settled_month + 1, 1).add_days(-1);
+  const int before_days = month_start.days_since(start);
+  const int month_days = month_end.days_since(month_start) + 1;
+  const int after_days = ymd(2024, 12, 31).days_since(month_end);
+  const int others = year_rx - month_rx;
+  const int before = static_cast<int>(static_cast<long long>(others) * before_days /
+                                      (before_days + after_days));
+  if (i < before) return start.add_days(static_cast<int>(1LL * i * before_days / before));
+  i -= before;
+  if (i < month_rx) return month_start.add_days(static_cast<int>(1LL * i * month_days / month_rx));
+  i -= month_rx;
+  return month_end.add_days(1 + static_cast<int>(1LL * i * after_days / (others - before)));
+}
+
+class year_tables {
+ public:
+  year_tables(int year_rx, int month_rx) {
+    char pattern[] = "/tmp/balnex-settlement-bench-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+    folder_ = pattern;
+    fs::create_directories(folder_ / "tbfelad");
+    write_plain(year_rx, month_rx);
+    // Opening with the tags builds each index in one pass.
+    open(forg_, "forg");
+    open(forgtet_, "forgtet");
+    open(forgdat_, "forgdat");
+  }
+  ~year_tables() {
+    forgdat_.reset();
+    forgtet_.reset();
+    forg_.reset();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  year_tables(const year_tables&) = delete;
+  year_tables& operator=(const year_tables&) = delete;
+
+  const fs::path& folder() const { return folder_; }
+  store::tagged_table& forg() { return *forg_; }
+  store::tagged_table& forgtet() { return *forgtet_; }
+  store::tagged_table& forgdat() { return *forgdat_; }
+
+ private:
+  void open(std::optional<store::tagged_table>& slot, const std::string& name) {
+    slot.emplace(store::posix_vfs(), folder_ / (name + ".dbf"), store::table_definition(name).tags);
+  }
+
+  void write_plain(int year_rx, int month_rx) {
+    auto create = [&](const std::string& name) {
+      store::table_options quick;
+      quick.auto_flush = false;
+      return store::table::create(store::posix_vfs(), folder_ / (name + ".dbf"),
+                                  store::table_definition(name).fields, quick);
+    };
+    store::table forg = create("forg"), forgtet = create("forgtet"), forgdat = create("forgdat");
+    store::record_buffer h = forg.new_record(), t = forgtet.new_record(), o = forgdat.new_record();
+    for (int i = 0; i < year_rx; ++i) {
+      const std::string s = serial(i + 1);
+      const Date datum = record_date(i, year_rx, month_rx);
+      h.set_text("sorszam", s);
+      h.set_date("datum", datum);
+      h.set_text("orvos", digits(100000000000000000LL + i, 18));
+      h.set_text("pecset", "1234567");
+      h.set_date("fdat", datum.add_days(-3));
+      h.set_date("bdat", datum);
+      h.set_text("taj", digits(100000000 + i, 9));
+      h.set_date("szuldat", ymd(1950, 1, 1).add_days(i % 10000));
+      h.set_text("bno", "M1690");
+      h.set_text("antsz", "AB1234567");
+      h.set_text("naplo", std::to_string(i + 1));
+      h.set_number("jog", 1);
+      h.set_text("forghely", "3001");
+      forg.append(h);
+      for (int item = 0; item < items_per_rx; ++item) {
+        const std::string cikk = item == 0 ? "211111120" : "211121140";
+        t.set_text("sorszam", s);
+        t.set_text("cikk", cikk);
+        t.set_number("menny", occasions_per_item);
+        t.set_number("fmenny", occasions_per_item);
+        forgtet.append(t);
+        for (int k = 0; k < occasions_per_item; ++k) {
+          o.set_text("sorszam", s);
+          o.set_text("cikk", cikk);
+          o.set_number("ksor", k + 1);
+          o.set_date("kdat", datum.add_days(k));
+          o.set_number("far", Decimal(1850 + item * 100));
+          o.set_number("tbar", Decimal(1500));
+          o.set_number("tbft", Decimal(750));
+          o.set_number("kvaft", Decimal(0));
+          o.set_text("tbsz", "050");
+          o.set_text("afa", "27");
+          forgdat.append(o);
+        }
+      }
+    }
+    forg.flush();
+    forgtet.flush();
+    forgdat.flush();
+  }
+
+  fs::path folder_;
+  std::optional<store::tagged_table> forg_, forgtet_, forgdat_;
+};
+
+year_tables& tables_for(int year_rx, int month_rx) {
+  static std::map<std::pair<int, int>, std::unique_ptr<year_tables>> built;
+  auto& slot = built[{year_rx, month_rx}];
+  if (!slot) slot = std::make_unique<year_tables>(year_rx, month_rx);
+  return *slot;
+}
+
+struct run_result {
+  std::size_t prescriptions = 0, lines = 0;
+};
+
+// The month's run, as the settlement window makes it after its checks.
+run_result settle_month(year_tables& y, const fs::path& work) {
+  const Date datum1 = ymd(2024, settled_month, 1);
+  const Date datum2 = ymd(2024, settled_month + 1, 1).add_days(-1);
+  const settlement::line_context context{"204749", datum1, datum2, false, "01"};
+
+  store::table_options work_options;
+  work_options.auto_flush = false;
+  store::table tbfej = store::table::create(store::posix_vfs(), work / "tbfej.dbf",
+                                            store::table_definition("tbfej").fields);
+  store::table tbforg = store::table::create(store::posix_vfs(), work / "tbforg.dbf",
+                                             store::table_definition("tbforg").fields,
+                                             work_options);
+
+  settlement::run_counters counters;
+  settlement::vat_totals totals;
+  settlement::line_store lines(tbforg);
+  settlement::indexed_prescription_reader reader(y.forgtet(), y.forgdat());
+  store::cursor forg(y.forg());
+  forg.set_order("datum");
+  run_result result;
+  const std::size_t datum = y.forg().field_index("datum");
+  for (forg.seek_at_or_after({store::key_value::date(datum1)}); !forg.eof(); forg.skip()) {
+    const store::record_view r = forg.record();
+    if (*r.date(datum) > datum2) break;
+    const settlement::prescription rx = reader.read(y.forg(), r.recno());
+    for (const settlement::settlement_line& line :
+         settlement::build_lines(rx, context, counters, totals)) {
+      lines.append(line);
+      ++result.lines;
+    }
+    ++result.prescriptions;
+  }
+  tbforg.flush();
+
+  settlement::make_header_record(
+      tbfej, {"QZ71", "02.00", "204749", 1, result.lines, datum1, datum2, 12, "01"});
+  const std::optional<std::string> period = settlement::period_part("1", datum1, datum2);
+  settlement::write_settlement_files(work / "tbfelad", settlement::tb_path_names(*period), tbfej,
+                                     tbforg);
+  return result;
+}
+
+void BM_settle_month(benchmark::State& state) {
+  const int year_rx = static_cast<int>(state.range(0));
+  const int month_rx = static_cast<int>(state.range(1));
+  year_tables& y = tables_for(year_rx, month_rx);
+  run_result last;
+  for (auto _ : state) {
+    last = settle_month(y, y.folder());
+    benchmark::DoNotOptimize(last);
+  }
+  if (last.prescriptions != static_cast<std::size_t>(month_rx))
+    state.SkipWithError("the month did not hold the expected prescriptions");
+  state.counters["prescriptions"] = static_cast<double>(last.prescriptions);
+  state.counters["lines"] = static_cast<double>(last.lines);
+}
+
+BENCHMARK(BM_settle_month)
+    ->ArgNames({"year", "month"})
+    ->Args({60000, 5000})    // a year, one month of it
+    ->Args({120000, 5000})   // the year doubled
+    ->Args({60000, 10000})   // the month doubled
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
