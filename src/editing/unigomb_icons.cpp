@@ -56,27 +56,13 @@ QPixmap normal_picture(button b, int size) {
   return shell::make_icon(kit, size).pixmap(size, size, QIcon::Normal);
 }
 
-// The same picture in light grey, white kept white: the coloured ones
-// (the red cross, the green tick) must not look pressable when disabled.
-QPixmap faded(const QPixmap& normal) {
-  QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int grey = 180 + (255 - 180) * qGray(line[x]) / 255;
-      line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
-    }
-  }
-  return QPixmap::fromImage(image);
-}
-
 }  // namespace
 
 QIcon unigomb_icon(button b, int size) {
   const QPixmap normal = normal_picture(b, size);
   QIcon icon;
   icon.addPixmap(normal, QIcon::Normal);
-  icon.addPixmap(faded(normal), QIcon::Disabled);
+  icon.addPixmap(shell::faded(normal), QIcon::Disabled);
   return icon;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/kit_icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -112,10 +113,25 @@ QPixmap picture(kit_icon which, int size, const QColor& ink) {
 
 }  // namespace
 
+QPixmap faded(const QPixmap& normal) {
+  QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = 180 + (255 - 180) * qGray(line[x]) / 255;
+      line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
 QIcon make_icon(kit_icon which, int size) {
+  const QPixmap normal = picture(which, size, QColor(30, 70, 140));
   QIcon icon;
-  icon.addPixmap(picture(which, size, QColor(30, 70, 140)), QIcon::Normal);
-  icon.addPixmap(picture(which, size, QColor(170, 170, 170)), QIcon::Disabled);
+  icon.addPixmap(normal, QIcon::Normal);
+  // Faded as a whole, so the coloured pictures (the red cross, the green
+  // tick) do not look pressable when disabled.
+  icon.addPixmap(faded(normal), QIcon::Disabled);
   return icon;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace balnex::shell {
 
@@ -24,5 +25,9 @@ enum class kit_icon {
 };
 
 QIcon make_icon(kit_icon which, int size = 24);
+
+// The same picture in light grey (white kept white): the disabled look of
+// every picture button of the kit.
+QPixmap faded(const QPixmap& normal);
 
 }  // namespace balnex::shell
