@@ -204,6 +204,7 @@ class tagged_table {
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
   void adopt_index(std::unique_ptr<index_file> index);
+  void sync_rebuilt_index();
   std::unique_ptr<index_file> new_index_file();
   void compile_tags();
   void build(std::vector<tag_def> defs, rebuild_mode mode);

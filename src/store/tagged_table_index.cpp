@@ -109,6 +109,7 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
   flush();
+  sync_rebuilt_index();
 }
 
 void tagged_table::rebuild_into_new_file(std::vector<tag_def> defs, index_repair note) {
@@ -116,6 +117,14 @@ void tagged_table::rebuild_into_new_file(std::vector<tag_def> defs, index_repair
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
   flush();
+  sync_rebuilt_index();
+}
+
+// An index rebuilt on open is made durable at once: a power loss must not
+// leave a header that matches the table over tree pages that never reached
+// the disk (a table outside a container has no journal to repair that).
+void tagged_table::sync_rebuilt_index() {
+  if (index_ && !memory_ && !read_only()) index_->sync();
 }
 
 bool tagged_table::holds_all(const std::vector<tag_def>& wanted) const {
