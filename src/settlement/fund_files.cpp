@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
@@ -19,31 +20,30 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
 
-class fd_guard {
- public:
-  explicit fd_guard(int fd) : fd_(fd) {}
-  fd_guard(const fd_guard&) = delete;
-  fd_guard& operator=(const fd_guard&) = delete;
-  ~fd_guard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::size_t live_records(store::table& work_table) { return work_table.record_count(); }
 
-std::string file_bytes(store::table& work_table, std::size_t first, std::size_t count) {
+namespace {
+
+std::size_t checked_record_length(store::table& work_table) {
   const std::size_t length = work_table.layout().record_length() - 1;  // without the deletion flag
   if (length != header_record_length && length != data_record_length_382 &&
       length != data_record_length_400)
     throw std::invalid_argument("not a settlement work table: " + work_table.path().string());
-  std::string out;
+  return length;
+}
+
+// Appends the file text of the live records [first, first + count) to
+// `out`, handing it to `put` and starting afresh each time it holds
+// `piece` bytes; ends with the file end byte, left in `out`.
+template <typename Put>
+void produce_file(store::table& work_table, std::size_t first, std::size_t count, std::size_t piece,
+                  std::string& out, Put&& put) {
+  const std::size_t length = checked_record_length(work_table);
+  out.reserve(std::min(piece, std::min<std::size_t>(work_table.record_count_with_deleted(), count) *
+                                  (length + record_end.size())) +
+              length + record_end.size() + 1);
   std::size_t live = 0;
   const std::size_t end = count > SIZE_MAX - first ? SIZE_MAX : first + count;
   const std::uint32_t total = work_table.record_count_with_deleted();
@@ -53,34 +53,95 @@ std::string file_bytes(store::table& work_table, std::size_t first, std::size_t 
     if (live++ < first) continue;
     out += r.bytes().substr(1);
     out += record_end;
+    if (out.size() >= piece) {
+      put(out);
+      out.clear();
+    }
   }
   out += file_end;
-  return out;
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  fd_guard fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) fail("cannot create", temp);
-  try {
+// Writes pieces to a temporary file beside `path`, then syncs and renames
+// it; on any failure the temporary file goes and the error travels on.
+class atomic_file {
+ public:
+  explicit atomic_file(const std::filesystem::path& path) : path_(path), temp_(path) {
+    temp_ += ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail("cannot create", temp_);
+  }
+  atomic_file(const atomic_file&) = delete;
+  atomic_file& operator=(const atomic_file&) = delete;
+  ~atomic_file() {
+    if (committed_) return;
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ignored;  // the temporary file only; the error itself travels on
+    std::filesystem::remove(temp_, ignored);
+  }
+
+  void write(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        fail("cannot write", temp);
+        fail("cannot write", temp_);
       }
       done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0) fail("cannot sync", temp);
-    if (::close(fd.release()) != 0) fail("cannot close", temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot rename to", path);
-  } catch (...) {
-    std::error_code ignored;  // the temporary file only; the error itself travels on
-    std::filesystem::remove(temp, ignored);
-    throw;
+    written_ += bytes.size();
+#ifdef __linux__
+    // Hands what is written to the disk now, so the closing fsync waits
+    // only for the last piece. Only a hint: the fsync makes it durable.
+    if (written_ - started_ >= piece_size) {
+      (void)::sync_file_range(fd_, static_cast<off_t>(started_),
+                              static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
   }
+
+  void commit() {
+    if (::fsync(fd_) != 0) fail("cannot sync", temp_);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail("cannot close", temp_);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("cannot rename to", path_);
+    committed_ = true;
+  }
+
+  static constexpr std::size_t piece_size = std::size_t{4} << 20;
+
+ private:
+  std::filesystem::path path_, temp_;
+  int fd_ = -1;
+  std::size_t written_ = 0, started_ = 0;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::string file_bytes(store::table& work_table, std::size_t first, std::size_t count) {
+  std::string out;
+  produce_file(work_table, first, count, SIZE_MAX, out, [](const std::string&) {});
+  return out;
+}
+
+void write_table_file(const std::filesystem::path& path, store::table& work_table,
+                      std::size_t first, std::size_t count) {
+  checked_record_length(work_table);  // before a file is made, as file_bytes
+  atomic_file file(path);
+  std::string rest;
+  produce_file(work_table, first, count, atomic_file::piece_size, rest,
+               [&](const std::string& piece) { file.write(piece); });
+  file.write(rest);
+  file.commit();
+}
+
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  atomic_file file(path);
+  for (std::size_t done = 0; done < bytes.size(); done += atomic_file::piece_size)
+    file.write(bytes.substr(done, atomic_file::piece_size));
+  file.commit();
 }
 
 }  // namespace balnex::settlement

@@ -28,6 +28,12 @@ std::size_t live_records(store::table& work_table);
 std::string file_bytes(store::table& work_table, std::size_t first = 0,
                        std::size_t count = static_cast<std::size_t>(-1));
 
+// write_file_atomically(path, file_bytes(work_table, first, count)),
+// without holding the whole file in memory: it is written in pieces while
+// the records are read. Throws as both.
+void write_table_file(const std::filesystem::path& path, store::table& work_table,
+                      std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1));
+
 // Writes `bytes` under `path` through a temporary name beside it. Throws
 // std::system_error with the path when the folder or the disk refuses.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);

@@ -29,64 +29,131 @@ template <typename T>
                            ": unreadable " + std::string(field));
 }
 
+// Fields are found by name once per table, not per row.
 template <typename T>
-Decimal number(const store::record_view& r, T& t, std::string_view field) {
+Decimal number(const store::record_view& r, T& t, std::size_t field, std::string_view name) {
   const std::optional<Decimal> v = r.number(field);
-  if (!v) unreadable(r, t, field);
+  if (!v) unreadable(r, t, name);
   return *v;
 }
 
 template <typename T>
-Date date(const store::record_view& r, T& t, std::string_view field) {
+Date date(const store::record_view& r, T& t, std::size_t field, std::string_view name) {
   const std::optional<Date> v = r.date(field);
-  if (!v) unreadable(r, t, field);
+  if (!v) unreadable(r, t, name);
   return *v;
 }
 
+}  // namespace
+
+struct forg_fields {
+  explicit forg_fields(const store::record_view& r)
+      : sorszam(r.index_of("sorszam")),
+        orvos(r.index_of("orvos")),
+        pecset(r.index_of("pecset")),
+        fdat(r.index_of("fdat")),
+        bdat(r.index_of("bdat")),
+        szuldat(r.index_of("szuldat")),
+        taj(r.index_of("taj")),
+        kgyszam(r.index_of("kgyszam")),
+        bno(r.index_of("bno")),
+        antsz(r.index_of("antsz")),
+        naplo(r.index_of("naplo")),
+        jog(r.index_of("jog")),
+        korr(r.index_of("korr")),
+        forghely(r.index_of("forghely")),
+        orszag(r.index_of("orszag")),
+        nyomtip(r.index_of("nyomtip")),
+        szpecs(r.index_of("szpecs")),
+        szjdat(r.index_of("szjdat")),
+        swazon(r.index_of("swazon")),
+        vcikdat(r.index_of("vcikdat")),
+        hely(r.index_of("hely")) {}
+  const store::table_layout* layout = nullptr;
+  std::size_t sorszam, orvos, pecset, fdat, bdat, szuldat, taj, kgyszam, bno, antsz, naplo, jog,
+      korr, forghely, orszag, nyomtip, szpecs, szjdat, swazon, vcikdat, hely;
+};
+
+struct item_fields {
+  explicit item_fields(const store::record_view& r)
+      : cikk(r.index_of("cikk")), menny(r.index_of("menny")), fmenny(r.index_of("fmenny")) {}
+  const store::table_layout* layout = nullptr;
+  std::size_t cikk, menny, fmenny;
+};
+
+struct occasion_fields {
+  explicit occasion_fields(const store::record_view& r)
+      : cikk(r.index_of("cikk")),
+        kdat(r.index_of("kdat")),
+        far(r.index_of("far")),
+        tbar(r.index_of("tbar")),
+        tbft(r.index_of("tbft")),
+        kvaft(r.index_of("kvaft")),
+        tbsz(r.index_of("tbsz")),
+        afa(r.index_of("afa")) {}
+  const store::table_layout* layout = nullptr;
+  std::size_t cikk, kdat, far, tbar, tbft, kvaft, tbsz, afa;
+};
+
+namespace {
+
+// The field indexes for the table of `r`, found again only when the
+// reader meets another table (or the table another layout).
+template <typename F>
+const F& fields_for(std::shared_ptr<F>& slot, const store::record_view& r) {
+  if (!slot || slot->layout != &r.layout()) {
+    slot = std::make_shared<F>(r);
+    slot->layout = &r.layout();
+  }
+  return *slot;
+}
+
 template <typename T>
-rx_header header_of(const store::record_view& r, T& t) {
+rx_header header_of(const store::record_view& r, T& t, const forg_fields& f) {
   rx_header h;
-  h.sorszam = r.text("sorszam");
-  h.orvos = r.text_trimmed("orvos");
-  h.pecset = r.text_trimmed("pecset");
-  h.fdat = date(r, t, "fdat");
-  h.bdat = date(r, t, "bdat");
-  h.szuldat = date(r, t, "szuldat");
-  h.taj = r.text_trimmed("taj");
-  h.kgyszam = r.text_trimmed("kgyszam");
-  h.bno = r.text_trimmed("bno");
-  h.antsz = r.text_trimmed("antsz");
-  h.naplo = r.text_trimmed("naplo");
-  h.jog = static_cast<int>(number(r, t, "jog").round_to_integer());
-  h.korr = r.text_trimmed("korr");
-  h.forghely = r.text_trimmed("forghely");
-  h.orszag = r.text_trimmed("orszag");
-  h.nyomtip = r.text_trimmed("nyomtip");
-  h.szpecs = r.text_trimmed("szpecs");
-  h.szjdat = r.text_trimmed("szjdat");
-  h.swazon = r.text_trimmed("swazon");
-  h.vcikdat = r.text_trimmed("vcikdat");
-  h.hely = r.text_trimmed("hely");
+  h.sorszam = r.text(f.sorszam);
+  h.orvos = r.text_trimmed(f.orvos);
+  h.pecset = r.text_trimmed(f.pecset);
+  h.fdat = date(r, t, f.fdat, "fdat");
+  h.bdat = date(r, t, f.bdat, "bdat");
+  h.szuldat = date(r, t, f.szuldat, "szuldat");
+  h.taj = r.text_trimmed(f.taj);
+  h.kgyszam = r.text_trimmed(f.kgyszam);
+  h.bno = r.text_trimmed(f.bno);
+  h.antsz = r.text_trimmed(f.antsz);
+  h.naplo = r.text_trimmed(f.naplo);
+  h.jog = static_cast<int>(number(r, t, f.jog, "jog").round_to_integer());
+  h.korr = r.text_trimmed(f.korr);
+  h.forghely = r.text_trimmed(f.forghely);
+  h.orszag = r.text_trimmed(f.orszag);
+  h.nyomtip = r.text_trimmed(f.nyomtip);
+  h.szpecs = r.text_trimmed(f.szpecs);
+  h.szjdat = r.text_trimmed(f.szjdat);
+  h.swazon = r.text_trimmed(f.swazon);
+  h.vcikdat = r.text_trimmed(f.vcikdat);
+  h.hely = r.text_trimmed(f.hely);
   return h;
 }
 
 template <typename T>
-rx_item item_of(const store::record_view& r, T& t) {
-  return {r.text_trimmed("cikk"), number(r, t, "menny"), number(r, t, "fmenny"), {}};
+rx_item item_of(const store::record_view& r, T& t, const item_fields& f) {
+  return {
+      r.text_trimmed(f.cikk), number(r, t, f.menny, "menny"), number(r, t, f.fmenny, "fmenny"), {}};
 }
 
 // The occasion of a forgdat row; nullopt for a row without treatment date.
 template <typename T>
-std::optional<rx_occasion> occasion_of(const store::record_view& o, T& t) {
-  const Date kdat = date(o, t, "kdat");
+std::optional<rx_occasion> occasion_of(const store::record_view& o, T& t,
+                                       const occasion_fields& f) {
+  const Date kdat = date(o, t, f.kdat, "kdat");
   if (kdat.empty()) return std::nullopt;  // not given yet: not settled
   return rx_occasion{kdat,
-                     number(o, t, "far"),
-                     number(o, t, "tbar"),
-                     number(o, t, "tbft"),
-                     number(o, t, "kvaft"),
-                     o.text_trimmed("tbsz"),
-                     o.text_trimmed("afa")};
+                     number(o, t, f.far, "far"),
+                     number(o, t, f.tbar, "tbar"),
+                     number(o, t, f.tbft, "tbft"),
+                     number(o, t, f.kvaft, "kvaft"),
+                     o.text_trimmed(f.tbsz),
+                     o.text_trimmed(f.afa)};
 }
 
 // The record numbers of the rows of one serial, in stored order.
@@ -113,7 +180,8 @@ prescription_reader::prescription_reader(store::table& forgtet, store::table& fo
 
 prescription prescription_reader::read(store::table& forg, std::uint32_t recno) {
   prescription rx;
-  rx.header = header_of(forg.record(recno), forg);
+  const store::record_view head = forg.record(recno);
+  rx.header = header_of(head, forg, fields_for(forg_fields_, head));
   const std::string serial(trim_right(rx.header.sorszam));
 
   const auto items = items_.find(serial);
@@ -121,12 +189,13 @@ prescription prescription_reader::read(store::table& forg, std::uint32_t recno) 
   const auto occasions = occasions_.find(serial);
   for (std::uint32_t item_recno : items->second) {
     const store::record_view r = forgtet_->record(item_recno);
-    rx_item item = item_of(r, *forgtet_);
+    rx_item item = item_of(r, *forgtet_, fields_for(item_fields_, r));
     if (occasions != occasions_.end()) {
       for (std::uint32_t occ_recno : occasions->second) {
         const store::record_view o = forgdat_->record(occ_recno);
-        if (o.text_trimmed("cikk") != item.cikk) continue;
-        if (std::optional<rx_occasion> occasion = occasion_of(o, *forgdat_))
+        const occasion_fields& f = fields_for(occasion_fields_, o);
+        if (o.text_trimmed(f.cikk) != item.cikk) continue;
+        if (std::optional<rx_occasion> occasion = occasion_of(o, *forgdat_, f))
           item.occasions.push_back(std::move(*occasion));
       }
     }
@@ -148,8 +217,9 @@ indexed_prescription_reader::~indexed_prescription_reader() = default;
 prescription indexed_prescription_reader::read(store::tagged_table& forg, std::uint32_t recno) {
   prescription rx;
   const store::record_view head = forg.record(recno);
-  rx.header = header_of(head, forg);
-  const std::string serial(head.raw("sorszam"));
+  const forg_fields& f = fields_for(forg_fields_, head);
+  rx.header = header_of(head, forg, f);
+  const std::string serial(head.raw(f.sorszam));
   const std::vector<std::uint32_t> items = rows_of(*items_, serial);
   if (items.empty()) return rx;
   store::tagged_table& forgtet = items_->table();
@@ -160,10 +230,12 @@ prescription indexed_prescription_reader::read(store::tagged_table& forg, std::u
   dated.reserve(occasions.size());
   for (std::uint32_t occ_recno : occasions) {
     const store::record_view o = forgdat.record(occ_recno);
-    dated.emplace_back(o.text_trimmed("cikk"), occasion_of(o, forgdat));
+    const occasion_fields& of = fields_for(occasion_fields_, o);
+    dated.emplace_back(o.text_trimmed(of.cikk), occasion_of(o, forgdat, of));
   }
   for (std::uint32_t item_recno : items) {
-    rx_item item = item_of(forgtet.record(item_recno), forgtet);
+    const store::record_view r = forgtet.record(item_recno);
+    rx_item item = item_of(r, forgtet, fields_for(item_fields_, r));
     for (const auto& [cikk, occasion] : dated)
       if (occasion && cikk == item.cikk) item.occasions.push_back(*occasion);
     rx.items.push_back(std::move(item));

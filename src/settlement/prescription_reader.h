@@ -21,9 +21,14 @@ namespace balnex::store {
 class table;
 class tagged_table;
 class cursor;
-}
+}  // namespace balnex::store
 
 namespace balnex::settlement {
+
+// The field indexes of forg, forgtet and forgdat, found once per table.
+struct forg_fields;
+struct item_fields;
+struct occasion_fields;
 
 class prescription_reader {
  public:
@@ -38,6 +43,9 @@ class prescription_reader {
   store::table* forgtet_;
   store::table* forgdat_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> items_, occasions_;
+  std::shared_ptr<forg_fields> forg_fields_;
+  std::shared_ptr<item_fields> item_fields_;
+  std::shared_ptr<occasion_fields> occasion_fields_;
 };
 
 // The same reading through the sorszam tags of forgtet and forgdat: each
@@ -58,6 +66,9 @@ class indexed_prescription_reader {
 
  private:
   std::unique_ptr<store::cursor> items_, occasions_;
+  std::shared_ptr<forg_fields> forg_fields_;
+  std::shared_ptr<item_fields> item_fields_;
+  std::shared_ptr<occasion_fields> occasion_fields_;
 };
 
 }  // namespace balnex::settlement

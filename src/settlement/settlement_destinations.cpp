@@ -37,11 +37,11 @@ written_files write_settlement_files(const fs::path& folder, const file_pair& na
                           platform::resolve_case(folder / names.data)};
   {
     progress_scope shown(progress, copy_title, out.header.string());
-    write_file_atomically(out.header, file_bytes(tbfej));
+    write_table_file(out.header, tbfej);
   }
   {
     progress_scope shown(progress, copy_title, out.data.string());
-    write_file_atomically(out.data, file_bytes(tbforg));
+    write_table_file(out.data, tbforg);
   }
   return out;
 }

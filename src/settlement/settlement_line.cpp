@@ -65,16 +65,16 @@ void store_line(store::table& tbforg, const settlement_line& line) {
   tbforg.append(record);
 }
 
-line_store::line_store(store::table& tbforg) : tbforg_(&tbforg) {
+line_store::line_store(store::table& tbforg) : tbforg_(&tbforg), record_(tbforg.new_record()) {
   fields_.reserve(fields.size());
   for (const line_field& f : fields) fields_.push_back(tbforg.field_index(f.name));
 }
 
 void line_store::append(const settlement_line& line) {
-  store::record_buffer record = tbforg_->new_record();
+  record_.clear();
   for (std::size_t i = 0; i < fields.size(); ++i)
-    record.set_text(fields_[i], line.*fields[i].member);
-  tbforg_->append(record);
+    record_.set_text(fields_[i], line.*fields[i].member);
+  tbforg_->append(record_);
 }
 
 }  // namespace balnex::settlement

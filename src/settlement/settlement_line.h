@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/record_buffer.h"
+
 namespace balnex::store {
 class table;
 }
@@ -53,6 +55,7 @@ class line_store {
  private:
   store::table* tbforg_;
   std::vector<std::size_t> fields_;  // in the order of line_fields()
+  store::record_buffer record_;      // reused: every line sets each of its fields
 };
 
 }  // namespace balnex::settlement

@@ -120,9 +120,11 @@ void put_raw(std::span<char> field, std::string_view bytes, char pad) {
 }
 
 void put_text(std::span<char> field, std::string_view utf8, code_page page) {
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  // One OR over the bytes, without a branch per byte: this runs for every
+  // text field of every written record.
+  unsigned char high = 0;
+  for (char c : utf8) high |= static_cast<unsigned char>(c);
+  if (high < 0x80) {
     put_raw(field, utf8, ' ');
   } else {
     put_raw(field, from_utf8(utf8, page), ' ');

@@ -22,7 +22,9 @@ void require(const table_layout& l, std::size_t field, std::string_view types, c
 
 void write_text(const table_layout& l, std::size_t field, std::span<char> out,
                 std::string_view utf8) {
-  require(l, field, "C", "cannot take text");
+  // The one type compared directly: this runs for every field of every
+  // appended record.
+  if (type_of(l, field) != 'C') wrong_field_type(l, field, "cannot take text");
   codec::put_text(out, utf8, l.page);
 }
 
@@ -78,10 +80,8 @@ void write_integer(const table_layout& l, std::size_t field, std::span<char> out
   }
 }
 
-std::span<char> record_buffer::span(std::size_t f) {
-  if (f >= layout_->fields.size()) no_such_field(*layout_, "number " + std::to_string(f));
-  const auto& s = layout_->fields[f];
-  return {data_.data() + s.offset, static_cast<std::size_t>(s.def.width)};
+void record_buffer::missing_field(std::size_t f) const {
+  no_such_field(*layout_, "number " + std::to_string(f));
 }
 
 }  // namespace balnex::store

@@ -65,7 +65,13 @@ class record_buffer {
   void set_integer(std::string_view name, std::int32_t v) { set_integer(index(name), v); }
 
  private:
-  std::span<char> span(std::size_t f);
+  // Inline: it runs once for every field written.
+  std::span<char> span(std::size_t f) {
+    if (f >= layout_->fields.size()) missing_field(f);
+    const auto& s = layout_->fields[f];
+    return {data_.data() + s.offset, static_cast<std::size_t>(s.def.width)};
+  }
+  [[noreturn]] void missing_field(std::size_t f) const;
   std::size_t index(std::string_view name) const { return view().index_of(name); }
 
   const table_layout* layout_;

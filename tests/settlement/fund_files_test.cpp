@@ -100,5 +100,29 @@ TEST(FundFiles, AtomicWriteReplacesWholeOrLeavesNothing) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+TEST(FundFiles, StreamedFileEqualsTheWholeText) {
+  // Enough records for several of the writer's pieces, one deleted.
+  temp_folder dir;
+  store::table tbforg = work_table(dir.path(), "tbforg");
+  run_counters counters;
+  vat_totals totals;
+  line_store lines(tbforg);
+  const std::vector<settlement_line> sample =
+      build_lines(normal_with_reversal(), march_2024(false), counters, totals);
+  while (tbforg.record_count_with_deleted() < 25'000)
+    for (const settlement_line& line : sample) lines.append(line);
+  tbforg.delete_record(7);
+  const fs::path target = dir.path() / "Frg03401.txt";
+  write_table_file(target, tbforg);
+  EXPECT_EQ(read_file(target), file_bytes(tbforg));
+  write_table_file(target, tbforg, 3, 2);
+  EXPECT_EQ(read_file(target), file_bytes(tbforg, 3, 2));
+
+  store::table tbhiba = work_table(dir.path(), "tbhiba");
+  EXPECT_THROW(write_table_file(dir.path() / "x.txt", tbhiba), std::invalid_argument);
+  EXPECT_FALSE(fs::exists(dir.path() / "x.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "x.txt.tmp"));
+}
+
 }  // namespace
 }  // namespace balnex::settlement
