@@ -28,4 +28,14 @@ void copy_date(store::cursor& from, std::string_view from_field, store::cursor& 
   to.replace_date(to_field, from.date(from_field).value_or(Date{}));
 }
 
+void copy_current_set_to_old(store::cursor& s) {
+  copy_number(s, "far", s, "rfar");
+  copy_number(s, "tbar", s, "rtbar");
+  copy_number(s, "tbft", s, "rtbft");
+  copy_number(s, "r100ft", s, "rr100ft");
+  copy_number(s, "r90ft", s, "rr90ft");
+  copy_text(s, "afa", s, "rafa");
+  copy_text(s, "tbsz", s, "rtbsz");
+}
+
 }  // namespace balnex::masterdata

@@ -21,4 +21,9 @@ void copy_logical(store::cursor& from, std::string_view from_field, store::curso
 void copy_date(store::cursor& from, std::string_view from_field, store::cursor& to,
                std::string_view to_field);
 
+// Copies a service's current price set into its old set (far → rfar,
+// tbar → rtbar, tbft → rtbft, r100ft → rr100ft, r90ft → rr90ft, afa → rafa,
+// tbsz → rtbsz) on the pointer's current record.
+void copy_current_set_to_old(store::cursor& service);
+
 }  // namespace balnex::masterdata

@@ -12,26 +12,6 @@
 namespace balnex::masterdata {
 namespace {
 
-// The catalogue entry with exactly this code, or false.
-bool find_entry(store::cursor& entries, const std::string& code) {
-  for (bool on = entries.seek(code); on; on = entries.skip(1)) {
-    const std::string found = entries.text("cikk");
-    if (found == code) return true;
-    if (!found.starts_with(code)) break;
-  }
-  return false;
-}
-
-void move_current_to_old(store::cursor& s) {
-  copy_number(s, "far", s, "rfar");
-  copy_number(s, "tbar", s, "rtbar");
-  copy_number(s, "tbft", s, "rtbft");
-  copy_number(s, "r100ft", s, "rr100ft");
-  copy_number(s, "r90ft", s, "rr90ft");
-  copy_text(s, "afa", s, "rafa");
-  copy_text(s, "tbsz", s, "rtbsz");
-}
-
 void take_entry_values(store::cursor& entry, store::cursor& s) {
   for (const char* f : {"far", "tbar", "tbft", "r100ft", "r90ft"}) copy_number(entry, f, s, f);
   for (const char* f : {"tbsz", "afa", "cikknev", "teljnev"}) copy_text(entry, f, s, f);
@@ -64,11 +44,11 @@ repricing_result reprice(store::work_areas& areas, store::work_area& cikkek, sto
   store::cursor service(cikkek.table());
   for (std::uint32_t recno : services) {
     if (!service.go_to(recno)) continue;
-    if (!find_entry(entries, service.text("cikk"))) continue;
+    if (!seek_exact_code(entries, service.text("cikk"))) continue;
     const std::optional<Date> entry_date = entries.date("erv");
     if (!entry_date || *entry_date != validity) continue;
     const std::optional<Date> changed = service.date("erv");
-    if (!changed || *changed != validity) move_current_to_old(service);
+    if (!changed || *changed != validity) copy_current_set_to_old(service);
     take_entry_values(entries, service);
     ++result.repriced;
   }

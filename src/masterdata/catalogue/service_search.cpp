@@ -46,4 +46,13 @@ void seek_in_current_order(store::cursor& pointer, std::string_view text) {
   pointer.seek_at_or_after(typed);
 }
 
+bool seek_exact_code(store::cursor& pointer, const std::string& code) {
+  for (bool on = pointer.seek(code); on; on = pointer.skip(1)) {
+    const std::string found = pointer.text("cikk");
+    if (found == code) return true;
+    if (!found.starts_with(code)) break;
+  }
+  return false;
+}
+
 }  // namespace balnex::masterdata

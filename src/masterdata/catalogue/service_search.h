@@ -39,6 +39,11 @@ struct search_start {
 // Past the last entry the pointer is at the end of the table.
 search_start position_lookup(store::cursor& pointer, std::string_view text);
 
+// Puts the pointer (in code order) on the record whose code is exactly
+// `code`; false when there is none. The store's seek matches a beginning,
+// so longer codes that begin with `code` are passed over.
+[[nodiscard]] bool seek_exact_code(store::cursor& pointer, const std::string& code);
+
 // The search box: the first entry at or after the text in the pointer's
 // current order. An empty text, or a pointer without an order, leaves the
 // pointer where it is.

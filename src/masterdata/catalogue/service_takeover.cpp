@@ -13,12 +13,7 @@ namespace {
 bool service_exists(store::work_area& cikkek, const std::string& code) {
   store::cursor look(cikkek.table());
   look.set_order(code_tag);
-  for (bool on = look.seek(code); on; on = look.skip(1)) {
-    const std::string found = look.text("cikk");
-    if (found == code) return true;
-    if (!found.starts_with(code)) break;
-  }
-  return false;
+  return seek_exact_code(look, code);
 }
 
 void fill_from_entry(store::cursor& oep, store::cursor& service) {
@@ -29,13 +24,7 @@ void fill_from_entry(store::cursor& oep, store::cursor& service) {
   for (const char* f : {"rkgy", "rhon", "ruba", "r100", "r90"}) copy_logical(oep, f, service, f);
   copy_date(oep, "erv", service, "erv");
   // The old set equals the new current one.
-  copy_number(oep, "far", service, "rfar");
-  copy_number(oep, "far", service, "rtbar");
-  copy_number(oep, "tbft", service, "rtbft");
-  copy_text(oep, "tbsz", service, "rtbsz");
-  copy_number(oep, "r100ft", service, "rr100ft");
-  copy_number(oep, "r90ft", service, "rr90ft");
-  copy_text(oep, "afa", service, "rafa");
+  copy_current_set_to_old(service);
 }
 
 }  // namespace
