@@ -1,5 +1,6 @@
 #include "store/record_buffer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "store/field_codec.h"
@@ -78,6 +79,13 @@ void write_integer(const table_layout& l, std::size_t field, std::span<char> out
   } else {
     codec::put_number(out, Decimal::from_integer(value), l.fields[field].def.decimals);
   }
+}
+
+void record_buffer::set_all_fields(std::string_view fields) {
+  if (fields.size() + 1 != data_.size())
+    throw store_error(layout_->file + ": " + std::to_string(fields.size()) +
+                      " bytes given for records of " + std::to_string(data_.size() - 1));
+  std::copy(fields.begin(), fields.end(), data_.begin() + 1);
 }
 
 void record_buffer::missing_field(std::size_t f) const {

@@ -49,6 +49,9 @@ class record_buffer {
   std::string_view bytes() const { return {data_.data(), data_.size()}; }
   void clear() { data_ = layout_->blank_record; }
   void set_deleted(bool deleted) { data_[0] = deleted ? dbf::deleted_mark : dbf::active_mark; }
+  // Every field at once: `fields` is the record after its deletion flag,
+  // in the table's code page. Throws store_error when its length differs.
+  void set_all_fields(std::string_view fields);
 
   void set_text(std::size_t f, std::string_view utf8) { write_text(*layout_, f, span(f), utf8); }
   void set_raw(std::size_t f, std::string_view bytes) { write_raw(*layout_, f, span(f), bytes); }

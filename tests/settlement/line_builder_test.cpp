@@ -10,6 +10,7 @@ namespace {
 
 using namespace testing;
 using B = vat_bucket_id;
+using F = line_field;
 
 struct run {
   run_counters counters;
@@ -39,7 +40,7 @@ TEST(LineBuilder, ReversalFirstDoesNotCountAsAPrescription) {
   run r;
   const auto lines = r.lines(rx);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].menny, "     -1.000000");
+  EXPECT_EQ(lines[0][F::menny], "     -1.000000");
   EXPECT_EQ(r.counters.venydb, 0);
 }
 
@@ -49,8 +50,8 @@ TEST(LineBuilder, CorrectionLinesCarryTheirTypeAndCount) {
   run r;
   const auto lines = r.lines(rx);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].forgkod, "12");
-  EXPECT_EQ(lines[1].forgkod, "12");
+  EXPECT_EQ(lines[0][F::forgkod], "12");
+  EXPECT_EQ(lines[1][F::forgkod], "12");
   EXPECT_EQ(r.counters.korrdb, 2);
   EXPECT_EQ(r.counters.venydb, 0);
   EXPECT_EQ(r.totals[B::sk27], vat_bucket{});  // +1000 and -1000
@@ -64,7 +65,7 @@ TEST(LineBuilder, GroupItemWithMoreRowsThanItsQuantity) {
   run r;
   const auto lines = r.lines(rx);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].kdat, "20240311");
+  EXPECT_EQ(lines[1][F::kdat], "20240311");
   EXPECT_EQ(r.totals[B::stam].brutto, Decimal{3400});
 }
 
@@ -75,8 +76,8 @@ TEST(LineBuilder, WithdrawalSkipsLeadingZeroQuantityItems) {
   run r;
   const auto lines = r.lines(rx);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].kdat, "20240120");
-  EXPECT_EQ(lines[0].forgkod, "44");
+  EXPECT_EQ(lines[0][F::kdat], "20240120");
+  EXPECT_EQ(lines[0][F::forgkod], "44");
 }
 
 TEST(LineBuilder, PatientValuesByCountry) {
@@ -111,8 +112,8 @@ TEST(LineBuilder, PatientValuesByCountry) {
     rx.header.nyomtip = c.nyomtip;
     run r;
     const settlement_line l = r.lines(rx).at(0);
-    EXPECT_EQ(l.igenybe, c.igenybe);
-    EXPECT_EQ(l.szuldat, c.szuldat);
+    EXPECT_EQ(l[F::igenybe], c.igenybe);
+    EXPECT_EQ(l[F::szuldat], c.szuldat);
   }
 }
 
@@ -122,8 +123,8 @@ TEST(LineBuilder, KvaftOnlyForTitlesTwoAndThree) {
     rx.header.jog = jog;
     run r;
     const settlement_line l = r.lines(rx).at(0);
-    EXPECT_EQ(l.kvaft, (jog == 2 || jog == 3) ? "      300.00" : "        0.00") << jog;
-    EXPECT_EQ(l.kgyszam, jog == 3 ? "0000000012345" : "0000000000000") << jog;
+    EXPECT_EQ(l[F::kvaft], (jog == 2 || jog == 3) ? "      300.00" : "        0.00") << jog;
+    EXPECT_EQ(l[F::kgyszam], jog == 3 ? "0000000012345" : "0000000000000") << jog;
   }
 }
 
