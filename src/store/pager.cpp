@@ -52,8 +52,14 @@ struct pager::impl {
   std::list<std::uint64_t> lru;  // clean pages, most recent first
   std::size_t dirty_count = 0;
   std::vector<std::uint64_t> dirty_list;  // invariant 5
-  std::uint64_t last_index = UINT64_MAX;  // one-entry shortcut for runs on one page
-  page* last_page = nullptr;
+  // Two-entry shortcut past the hash map: runs of accesses on one page,
+  // and an append that writes both the last page and the header page.
+  struct recent_page {
+    std::uint64_t index = UINT64_MAX;
+    page* p = nullptr;
+  };
+  recent_page recent[2];
+  unsigned older = 0;  // the entry a new page replaces
   std::uint64_t last_miss = UINT64_MAX;
   std::vector<std::byte> buffer;                    // read-ahead and write coalescing
   std::vector<std::unique_ptr<std::byte[]>> spare;  // buffers of evicted pages, for reuse
@@ -63,16 +69,17 @@ struct pager::impl {
     file_size = size = backing = file->size();
   }
 
-  void forget_shortcut() {
-    last_index = UINT64_MAX;
-    last_page = nullptr;
+  void forget_shortcut() { recent[0] = recent[1] = {}; }
+  void forget_shortcut(std::uint64_t idx) {
+    for (recent_page& r : recent)
+      if (r.index == idx) r = {};
   }
 
   void evict() {
     while (lru.size() > cache_pages) {
       std::uint64_t idx = lru.back();
       lru.pop_back();
-      if (idx == last_index) forget_shortcut();
+      forget_shortcut(idx);
       auto it = pages.find(idx);
       if (spare.size() < max_spare) spare.push_back(std::move(it->second.bytes));
       pages.erase(it);
@@ -107,7 +114,14 @@ struct pager::impl {
   }
 
   page& fetch(std::uint64_t idx) {
-    if (idx == last_index) return *last_page;
+    if (idx == recent[0].index) {
+      older = 1;
+      return *recent[0].p;
+    }
+    if (idx == recent[1].index) {
+      older = 0;
+      return *recent[1].p;
+    }
     auto it = pages.find(idx);
     page* p;
     if (it != pages.end()) {
@@ -125,11 +139,10 @@ struct pager::impl {
       for (std::size_t k = run; k-- > 1;) insert_clean(idx + k, buffer.data() + k * ps);
       p = &insert_clean(idx, buffer.data());
       last_miss = idx + run - 1;
-      forget_shortcut();
-      evict();
+      evict();  // forgets the shortcut of every page it drops
     }
-    last_index = idx;
-    last_page = p;
+    recent[older] = {idx, p};
+    older ^= 1;
     return *p;
   }
 
@@ -168,6 +181,39 @@ void pager::read(std::uint64_t offset, std::span<std::byte> out) {
     std::size_t n = std::min(out.size() - done, ps - in_page);
     std::memcpy(out.data() + done, m.fetch(pos / ps).bytes.get() + in_page, n);
     done += n;
+  }
+}
+
+void pager::read_through(std::uint64_t offset, std::span<std::byte> out) {
+  auto& m = *impl_;
+  if (offset > m.size || out.size() > m.size - offset)
+    throw store_error("pager: read of " + std::to_string(out.size()) + " bytes at " +
+                      std::to_string(offset) + " past the end (" + std::to_string(m.size) + ")");
+  const std::uint64_t end = offset + out.size();
+  std::uint64_t pos = offset;
+  while (pos < end) {
+    const std::uint64_t idx = pos / ps;
+    if (auto it = m.pages.find(idx); it != m.pages.end()) {
+      const std::size_t in_page = pos % ps;
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(end - pos, ps - in_page));
+      std::memcpy(out.data() + (pos - offset), it->second.bytes.get() + in_page, n);
+      pos += n;
+      continue;
+    }
+    // A run of pages not in the cache: their bytes are the file's up to
+    // backing and zeros after it (invariants 1 and 3).
+    std::uint64_t run_end = (idx + 1) * ps;
+    while (run_end < end && !m.pages.contains(run_end / ps)) run_end += ps;
+    run_end = std::min(run_end, end);
+    std::byte* dst = out.data() + (pos - offset);
+    std::size_t got = 0;
+    if (pos < m.backing) {
+      const auto want = static_cast<std::size_t>(std::min(run_end, m.backing) - pos);
+      got = m.file->read_at(pos, std::span<std::byte>(dst, want));
+    }
+    std::memset(dst + got, 0, static_cast<std::size_t>(run_end - pos) - got);
+    pos = run_end;
   }
 }
 

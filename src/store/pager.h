@@ -37,6 +37,11 @@ class pager {
   // Reads out.size() bytes at offset; throws store_error when the range
   // goes past size().
   void read(std::uint64_t offset, std::span<std::byte> out);
+  // read() for a long sequential pass: cached pages are copied, the rest
+  // is read from the file straight into `out` without entering the cache,
+  // so a pass over a table larger than the cache neither evicts the pages
+  // in use nor reads each page twice.
+  void read_through(std::uint64_t offset, std::span<std::byte> out);
   // Writes data at offset, growing the logical size when it ends past it.
   // A gap between the old size and offset reads as zeros.
   void write(std::uint64_t offset, std::span<const std::byte> data);

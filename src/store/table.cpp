@@ -179,6 +179,19 @@ record_view table::record(std::uint32_t recno) {
   return {*layout_, scratch_.data(), recno};
 }
 
+void table::read_records(std::uint32_t first, std::uint32_t count, std::span<char> out) {
+  if (count == 0) return;
+  check_recno(first);
+  if (count - 1 > count_ - first)
+    throw store_error(layout_->file + ": records " + std::to_string(first) + " to " +
+                      std::to_string(std::uint64_t{first} + count - 1) + " asked of " +
+                      std::to_string(count_));
+  const std::size_t bytes = std::size_t{count} * layout_->record_length();
+  if (out.size() < bytes) throw store_error(layout_->file + ": buffer too short for the records");
+  pager_->read_through(record_offset(first),
+                       std::span<std::byte>(reinterpret_cast<std::byte*>(out.data()), bytes));
+}
+
 bool table::is_deleted(std::uint32_t recno) {
   check_recno(recno);
   std::byte flag;

@@ -87,6 +87,11 @@ class table {
   // Throws store_error for a record number outside 1..record_count_with_deleted().
   record_view record(std::uint32_t recno);
   bool is_deleted(std::uint32_t recno);
+  // The bytes of the `count` records from `first` on, each with its
+  // deletion flag, into `out` (count * record length bytes). Read past the
+  // cache: for one long pass over a table, such as writing it out as a
+  // file. Throws store_error for records outside the table or a short `out`.
+  void read_records(std::uint32_t first, std::uint32_t count, std::span<char> out);
 
   record_buffer new_record() const { return record_buffer(*layout_); }
   std::uint32_t append(const record_buffer& record);  // returns its record number

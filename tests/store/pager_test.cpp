@@ -37,7 +37,7 @@ bytes replay(bytes file, const pager& p) {
   return file;
 }
 
-// Random writes, truncates, flushes and discards against a plain byte
+// Random writes, truncates, flushes, discards and reads against a plain byte
 // vector, with a cache of a few pages so that eviction and reloads happen.
 // After every step the logical contents, the file and the journal replay
 // must all agree with the model.
@@ -72,10 +72,17 @@ TEST(pager, random_operations_match_a_byte_model) {
         p.discard();
         model = flushed;
       } else if (!model.empty()) {
+        // Short reads through the cache, and long ones past it that mix
+        // cached, uncached and never-written pages.
+        const bool through = op % 2 == 1;
         std::size_t at = rng() % model.size();
-        std::size_t len = std::min<std::size_t>(rng() % 300, model.size() - at);
+        std::size_t len =
+            std::min<std::size_t>(rng() % (through ? 4 * ps : 300), model.size() - at);
         bytes out(len);
-        p.read(at, out);
+        if (through)
+          p.read_through(at, out);
+        else
+          p.read(at, out);
         ASSERT_TRUE(std::equal(out.begin(), out.end(), model.begin() + static_cast<long>(at)))
             << "step " << step;
       }
