@@ -67,7 +67,8 @@ void write_yyyymmdd(std::span<char, 8> out, Date date) {
     copy_into(out, date.to_yyyymmdd());
     return;
   }
-  for (int i = 3; i >= 0; --i, y /= 10) out[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  for (int i = 3; i >= 0; --i, y /= 10)
+    out[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
   out[4] = static_cast<char>('0' + m / 10);
   out[5] = static_cast<char>('0' + m % 10);
   out[6] = static_cast<char>('0' + d / 10);

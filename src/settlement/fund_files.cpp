@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "settlement/fund_file_format.h"
+#include "store/dbf_header.h"
 #include "store/table.h"
 
 namespace balnex::settlement {
@@ -36,27 +38,36 @@ std::size_t checked_record_length(store::table& work_table) {
 
 // Appends the file text of the live records [first, first + count) to
 // `out`, handing it to `put` and starting afresh each time it holds
-// `piece` bytes; ends with the file end byte, left in `out`.
+// `piece` bytes; ends with the file end byte, left in `out`. The records
+// are read in blocks past the table's cache, so a month's work table
+// larger than the cache costs no more per record than a small one.
 template <typename Put>
 void produce_file(store::table& work_table, std::size_t first, std::size_t count, std::size_t piece,
                   std::string& out, Put&& put) {
   const std::size_t length = checked_record_length(work_table);
-  out.reserve(std::min(piece, std::min<std::size_t>(work_table.record_count_with_deleted(), count) *
-                                  (length + record_end.size())) +
+  const std::size_t stored = length + 1;  // with the deletion flag
+  const std::uint32_t total = work_table.record_count_with_deleted();
+  out.reserve(std::min(piece, std::min<std::size_t>(total, count) * (length + record_end.size())) +
               length + record_end.size() + 1);
+  constexpr std::uint32_t block_records = 4096;
+  std::vector<char> block(std::min<std::uint32_t>(total, block_records) * stored);
   std::size_t live = 0;
   const std::size_t end = count > SIZE_MAX - first ? SIZE_MAX : first + count;
-  const std::uint32_t total = work_table.record_count_with_deleted();
-  for (std::uint32_t recno = 1; recno <= total && live < end; ++recno) {
-    const store::record_view r = work_table.record(recno);
-    if (r.deleted()) continue;
-    if (live++ < first) continue;
-    out += r.bytes().substr(1);
-    out += record_end;
-    if (out.size() >= piece) {
-      put(out);
-      out.clear();
+  for (std::uint32_t recno = 1; recno <= total && live < end;) {
+    const std::uint32_t n = std::min(block_records, total - recno + 1);
+    work_table.read_records(recno, n, block);
+    for (std::uint32_t k = 0; k < n && live < end; ++k) {
+      const char* record = block.data() + std::size_t{k} * stored;
+      if (*record == store::dbf::deleted_mark) continue;
+      if (live++ < first) continue;
+      out.append(record + 1, length);
+      out += record_end;
+      if (out.size() >= piece) {
+        put(out);
+        out.clear();
+      }
     }
+    recno += n;
   }
   out += file_end;
 }

@@ -38,8 +38,7 @@ settlement_line common_fields(const rx_header& h, const line_context& c) {
   l.set(F::kzaro, "0");
   l.set(F::elszkod, c.tbkod);
   l.set(F::orvos, fill_right(h.orvos, 18, '0'));
-  for (F zero : {F::ean, F::munkalap, F::gyartas, F::engszam, F::magioszt, F::kortorzs,
-                 F::kordolg})
+  for (F zero : {F::ean, F::munkalap, F::gyartas, F::engszam, F::magioszt, F::kortorzs, F::kordolg})
     l.fill(zero, '0');
   return l;  // TRAZONV stays blank
 }
@@ -48,9 +47,9 @@ settlement_line withdrawal_line(const rx_header& h, const rx_occasion& occ, cons
                                 run_counters& counters) {
   settlement_line l = common_fields(h, c);
   l.set_date(F::kdat, occ.kdat);
-  for (F zero : {F::forghely, F::antsz, F::pecset, F::naplo, F::ttt, F::fttt, F::jogcimkod,
-                 F::afa, F::igenybe, F::szuldat, F::kgyszam, F::bno, F::szpecs, F::szjdat,
-                 F::swazon, F::vcikdat, F::hely, F::cito})
+  for (F zero : {F::forghely, F::antsz, F::pecset, F::naplo, F::ttt, F::fttt, F::jogcimkod, F::afa,
+                 F::igenybe, F::szuldat, F::kgyszam, F::bno, F::szpecs, F::szjdat, F::swazon,
+                 F::vcikdat, F::hely, F::cito})
     l.fill(zero, '0');
   forgkod(h.korr, counters.korrdb);
   l.set(F::forgkod, korrvissza);

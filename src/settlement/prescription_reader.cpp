@@ -156,18 +156,19 @@ std::optional<rx_occasion> occasion_of(const store::record_view& o, T& t,
                      o.text_trimmed(f.afa)};
 }
 
-// The record numbers of the rows of one serial, in stored order.
-std::vector<std::uint32_t> rows_of(store::cursor& by_serial, std::string_view serial_raw) {
-  std::vector<std::uint32_t> rows;
-  if (!by_serial.seek(serial_raw)) return rows;
-  const std::size_t field = by_serial.table().field_index("sorszam");
+// Calls `visit` with each row of one serial, in stored order. `field` is
+// the table's sorszam field.
+template <typename Visit>
+void visit_rows(store::cursor& by_serial, std::size_t field, std::string_view serial_raw,
+                Visit&& visit) {
+  if (!by_serial.seek(serial_raw)) return;
+  const std::string_view serial = trim_right(serial_raw);
   // The tag compares without letter case; the serial must match exactly.
   for (; !by_serial.eof(); by_serial.skip()) {
     const store::record_view r = by_serial.record();
-    if (trim_right(r.raw(field)) != trim_right(serial_raw)) break;
-    rows.push_back(r.recno());
+    if (trim_right(r.raw(field)) != serial) break;
+    visit(r);
   }
-  return rows;
 }
 
 }  // namespace
@@ -210,6 +211,8 @@ indexed_prescription_reader::indexed_prescription_reader(store::tagged_table& fo
       occasions_(std::make_unique<store::cursor>(forgdat)) {
   items_->set_order("sorszam");
   occasions_->set_order("sorszam");
+  forgtet_serial_ = forgtet.field_index("sorszam");
+  forgdat_serial_ = forgdat.field_index("sorszam");
 }
 
 indexed_prescription_reader::~indexed_prescription_reader() = default;
@@ -220,26 +223,20 @@ prescription indexed_prescription_reader::read(store::tagged_table& forg, std::u
   const forg_fields& f = fields_for(forg_fields_, head);
   rx.header = header_of(head, forg, f);
   const std::string serial(head.raw(f.sorszam));
-  const std::vector<std::uint32_t> items = rows_of(*items_, serial);
-  if (items.empty()) return rx;
   store::tagged_table& forgtet = items_->table();
   store::tagged_table& forgdat = occasions_->table();
-  const std::vector<std::uint32_t> occasions = rows_of(*occasions_, serial);
   // Each occasion row's service code and value, read once for all items.
-  std::vector<std::pair<std::string, std::optional<rx_occasion>>> dated;
-  dated.reserve(occasions.size());
-  for (std::uint32_t occ_recno : occasions) {
-    const store::record_view o = forgdat.record(occ_recno);
+  dated_.clear();
+  visit_rows(*occasions_, forgdat_serial_, serial, [&](const store::record_view& o) {
     const occasion_fields& of = fields_for(occasion_fields_, o);
-    dated.emplace_back(o.text_trimmed(of.cikk), occasion_of(o, forgdat, of));
-  }
-  for (std::uint32_t item_recno : items) {
-    const store::record_view r = forgtet.record(item_recno);
+    dated_.emplace_back(o.text_trimmed(of.cikk), occasion_of(o, forgdat, of));
+  });
+  visit_rows(*items_, forgtet_serial_, serial, [&](const store::record_view& r) {
     rx_item item = item_of(r, forgtet, fields_for(item_fields_, r));
-    for (const auto& [cikk, occasion] : dated)
+    for (const auto& [cikk, occasion] : dated_)
       if (occasion && cikk == item.cikk) item.occasions.push_back(*occasion);
     rx.items.push_back(std::move(item));
-  }
+  });
   return rx;
 }
 

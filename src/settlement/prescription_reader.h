@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,9 @@ class indexed_prescription_reader {
 
  private:
   std::unique_ptr<store::cursor> items_, occasions_;
+  std::size_t forgtet_serial_ = 0, forgdat_serial_ = 0;  // their sorszam fields
+  // The occasion rows of the prescription being read, kept for its capacity.
+  std::vector<std::pair<std::string, std::optional<rx_occasion>>> dated_;
   std::shared_ptr<forg_fields> forg_fields_;
   std::shared_ptr<item_fields> item_fields_;
   std::shared_ptr<occasion_fields> occasion_fields_;

@@ -12,22 +12,22 @@ namespace {
 
 struct field_shape {
   std::string_view name;
-  std::uint16_t width;  // in the 382-character layout
+  std::uint16_t width;   // in the 382-character layout
   std::uint16_t width6;  // in the 400-character layout
 };
 
 constexpr std::array<field_shape, line_field_count> shapes{{
-    {"FDAT", 8, 8},       {"BDAT", 8, 8},        {"KDAT", 8, 8},       {"ELSZDAT", 8, 8},
-    {"KHO", 3, 3},        {"KAKTHO", 3, 3},      {"KZARO", 1, 1},      {"ELSZKOD", 6, 6},
-    {"FORGHELY", 4, 4},   {"ORVOS", 18, 18},     {"ANTSZ", 9, 9},      {"PECSET", 7, 9},
-    {"NAPLO", 10, 10},    {"TTT", 9, 9},         {"FTTT", 9, 9},       {"EAN", 13, 13},
-    {"MUNKALAP", 18, 18}, {"GYARTAS", 18, 18},   {"FORGKOD", 2, 2},    {"TERMEKKOD", 1, 1},
-    {"JOGCIMKOD", 3, 3},  {"ENGSZAM", 10, 25},   {"MAGIOSZT", 2, 2},   {"AFA", 2, 2},
-    {"MENNY", 14, 14},    {"FAR", 12, 12},       {"TBAR", 12, 12},     {"TBFT", 12, 12},
-    {"TERIT", 12, 12},    {"KVAFT", 12, 12},     {"IGENYBE", 25, 25},  {"SZULDAT", 8, 8},
-    {"KGYSZAM", 13, 13},  {"BNO", 5, 5},         {"KORTORZS", 9, 9},   {"KORDOLG", 9, 9},
-    {"TRAZONV", 32, 32},  {"SZPECS", 5, 6},      {"SZJDAT", 2, 2},     {"SWAZON", 3, 3},
-    {"VCIKDAT", 1, 1},    {"HELY", 1, 1},        {"CITO", 1, 1},       {"FMENNY", 14, 14},
+    {"FDAT", 8, 8},       {"BDAT", 8, 8},      {"KDAT", 8, 8},      {"ELSZDAT", 8, 8},
+    {"KHO", 3, 3},        {"KAKTHO", 3, 3},    {"KZARO", 1, 1},     {"ELSZKOD", 6, 6},
+    {"FORGHELY", 4, 4},   {"ORVOS", 18, 18},   {"ANTSZ", 9, 9},     {"PECSET", 7, 9},
+    {"NAPLO", 10, 10},    {"TTT", 9, 9},       {"FTTT", 9, 9},      {"EAN", 13, 13},
+    {"MUNKALAP", 18, 18}, {"GYARTAS", 18, 18}, {"FORGKOD", 2, 2},   {"TERMEKKOD", 1, 1},
+    {"JOGCIMKOD", 3, 3},  {"ENGSZAM", 10, 25}, {"MAGIOSZT", 2, 2},  {"AFA", 2, 2},
+    {"MENNY", 14, 14},    {"FAR", 12, 12},     {"TBAR", 12, 12},    {"TBFT", 12, 12},
+    {"TERIT", 12, 12},    {"KVAFT", 12, 12},   {"IGENYBE", 25, 25}, {"SZULDAT", 8, 8},
+    {"KGYSZAM", 13, 13},  {"BNO", 5, 5},       {"KORTORZS", 9, 9},  {"KORDOLG", 9, 9},
+    {"TRAZONV", 32, 32},  {"SZPECS", 5, 6},    {"SZJDAT", 2, 2},    {"SWAZON", 3, 3},
+    {"VCIKDAT", 1, 1},    {"HELY", 1, 1},      {"CITO", 1, 1},      {"FMENNY", 14, 14},
 }};
 
 // Where each field starts, per layout.

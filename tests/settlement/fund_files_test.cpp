@@ -101,7 +101,7 @@ TEST(FundFiles, AtomicWriteReplacesWholeOrLeavesNothing) {
 }
 
 TEST(FundFiles, StreamedFileEqualsTheWholeText) {
-  // Enough records for several of the writer's pieces, one deleted.
+  // Enough records for several of the writer's pieces and blocks, two deleted.
   temp_folder dir;
   store::table tbforg = work_table(dir.path(), "tbforg");
   run_counters counters;
@@ -112,6 +112,12 @@ TEST(FundFiles, StreamedFileEqualsTheWholeText) {
   while (tbforg.record_count_with_deleted() < 25'000)
     for (const settlement_line& line : sample) lines.append(line);
   tbforg.delete_record(7);
+  tbforg.delete_record(9'000);  // in a later block of the reader
+  std::string expected;
+  for (std::uint32_t recno = 1; recno <= tbforg.record_count_with_deleted(); ++recno)
+    if (const store::record_view r = tbforg.record(recno); !r.deleted())
+      expected.append(r.bytes().substr(1)).append("\r\n");
+  EXPECT_EQ(file_bytes(tbforg), expected + '\x1a');
   const fs::path target = dir.path() / "Frg03401.txt";
   write_table_file(target, tbforg);
   EXPECT_EQ(read_file(target), file_bytes(tbforg));
