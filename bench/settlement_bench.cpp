@@ -8,13 +8,18 @@
 // month's run is timed. Three sizes: the year of 60 000 prescriptions
 // (1 200 000 dated occasions) with a month of 5 000 (100 000 occasions),
 // the year doubled, and the month doubled.
+//
+// The speed of these virtual machines drifts by half within seconds, so
+// compare the sizes with their runs interleaved:
+//   settlement_bench --benchmark_enable_random_interleaving=true
+//                    --benchmark_repetitions=10 --benchmark_min_time=0.3
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "routines/date.h"
 #include "routines/decimal.h"
@@ -60,8 +65,8 @@ Date record_date(int i, int year_rx, int month_rx) {
   const int month_days = month_end.days_since(month_start) + 1;
   const int after_days = ymd(2024, 12, 31).days_since(month_end);
   const int others = year_rx - month_rx;
-  const int before = static_cast<int>(static_cast<long long>(others) * before_days /
-                                      (before_days + after_days));
+  const int before =
+      static_cast<int>(static_cast<long long>(others) * before_days / (before_days + after_days));
   if (i < before) return start.add_days(static_cast<int>(1LL * i * before_days / before));
   i -= before;
   if (i < month_rx) return month_start.add_days(static_cast<int>(1LL * i * month_days / month_rx));
@@ -180,9 +185,9 @@ run_result settle_month(year_tables& y, const fs::path& work) {
   work_options.auto_flush = false;
   store::table tbfej = store::table::create(store::posix_vfs(), work / "tbfej.dbf",
                                             store::table_definition("tbfej").fields);
-  store::table tbforg = store::table::create(store::posix_vfs(), work / "tbforg.dbf",
-                                             store::table_definition("tbforg").fields,
-                                             work_options);
+  store::table tbforg =
+      store::table::create(store::posix_vfs(), work / "tbforg.dbf",
+                           store::table_definition("tbforg").fields, work_options);
 
   settlement::run_counters counters;
   settlement::vat_totals totals;
@@ -213,12 +218,23 @@ run_result settle_month(year_tables& y, const fs::path& work) {
   return result;
 }
 
+void remove_previous_run(const fs::path& folder) {
+  for (const char* name : {"tbfej.dbf", "tbforg.dbf"}) fs::remove(folder / name);
+  for (const fs::directory_entry& e : fs::directory_iterator(folder / "tbfelad")) fs::remove(e);
+}
+
 void BM_settle_month(benchmark::State& state) {
   const int year_rx = static_cast<int>(state.range(0));
   const int month_rx = static_cast<int>(state.range(1));
   year_tables& y = tables_for(year_rx, month_rx);
   run_result last;
   for (auto _ : state) {
+    // The previous iteration's work tables and files go first, untimed: a
+    // real run replaces last month's, long since on disk, not files whose
+    // pages the system is still writing out.
+    state.PauseTiming();
+    remove_previous_run(y.folder());
+    state.ResumeTiming();
     last = settle_month(y, y.folder());
     benchmark::DoNotOptimize(last);
   }
@@ -230,9 +246,9 @@ void BM_settle_month(benchmark::State& state) {
 
 BENCHMARK(BM_settle_month)
     ->ArgNames({"year", "month"})
-    ->Args({60000, 5000})    // a year, one month of it
-    ->Args({120000, 5000})   // the year doubled
-    ->Args({60000, 10000})   // the month doubled
+    ->Args({60000, 5000})   // a year, one month of it
+    ->Args({120000, 5000})  // the year doubled
+    ->Args({60000, 10000})  // the month doubled
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
