@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -55,6 +56,28 @@ class spawn_actions {
   posix_spawn_file_actions_t actions_{};
 };
 
+class spawn_attributes {
+ public:
+  spawn_attributes() {
+    if (const int rc = ::posix_spawnattr_init(&attributes_); rc != 0) {
+      throw std::system_error(rc, std::generic_category(), "posix_spawnattr_init");
+    }
+  }
+  ~spawn_attributes() { ::posix_spawnattr_destroy(&attributes_); }
+  spawn_attributes(const spawn_attributes&) = delete;
+  spawn_attributes& operator=(const spawn_attributes&) = delete;
+
+  // The child leads a new process group, numbered as the child itself.
+  void own_process_group() {
+    ::posix_spawnattr_setpgroup(&attributes_, 0);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP);
+  }
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
 }  // namespace
 
 launch_result posix_process_launcher::run(const command_line& command, window_style, bool wait) {
@@ -82,12 +105,15 @@ launch_result posix_process_launcher::run(const command_line& command, window_st
   spawn_actions actions;
   if (!command.working_folder.empty()) actions.change_folder(command.working_folder);
 
+  spawn_attributes attributes;
+  if (!wait) attributes.own_process_group();
+
   pid_t pid = 0;
   const bool search_path = program.find('/') == std::string::npos;
-  const int rc =
-      search_path
-          ? ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ)
-          : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  const int rc = search_path ? ::posix_spawnp(&pid, program.c_str(), actions.get(),
+                                              attributes.get(), argv.data(), environ)
+                             : ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                             argv.data(), environ);
   if (rc != 0) {
     result.error = program + ": " + std::strerror(rc);
     return result;
@@ -112,6 +138,16 @@ std::optional<int> posix_process_launcher::wait_for(process_id id,
     if (child->second || std::chrono::steady_clock::now() >= deadline) return child->second;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+bool posix_process_launcher::stop(process_id id) {
+  const auto child = children_.find(static_cast<pid_t>(id));
+  if (child == children_.end()) throw std::invalid_argument("not a program this launcher started");
+  if (!child->second) child->second = wait_child(child->first, false);
+  if (child->second) return false;
+  // The whole group: a writer script's own burner process goes with it.
+  ::kill(-child->first, SIGTERM);
+  return true;
 }
 
 void posix_process_launcher::reap_finished() {

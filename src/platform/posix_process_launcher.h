@@ -2,7 +2,9 @@
 //
 // The window style has no meaning here and is ignored. Programs started
 // without waiting are reaped on later calls (and their exit codes kept for
-// wait_for), so they do not linger as zombies while the program runs.
+// wait_for), so they do not linger as zombies while the program runs; each
+// gets a process group of its own, so that stop() reaches the programs it
+// started too.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +23,7 @@ class posix_process_launcher final : public process_launcher {
 
   launch_result run(const command_line& command, window_style style, bool wait) override;
   std::optional<int> wait_for(process_id id, std::chrono::milliseconds limit) override;
+  bool stop(process_id id) override;
 
  private:
   void reap_finished();

@@ -60,6 +60,12 @@ class process_launcher {
   // std::invalid_argument.
   [[nodiscard]] virtual std::optional<int> wait_for(process_id id,
                                                     std::chrono::milliseconds limit) = 0;
+
+  // Asks a program started without waiting, and the programs it started,
+  // to end (the program is given up on, as after a time-out). False when it
+  // had already ended. An id this launcher did not start throws
+  // std::invalid_argument.
+  virtual bool stop(process_id id) = 0;
 };
 
 }  // namespace balnex::platform

@@ -26,4 +26,9 @@ std::optional<int> recording_process_launcher::wait_for(process_id, std::chrono:
   return answer;
 }
 
+bool recording_process_launcher::stop(process_id id) {
+  stopped_.push_back(id);
+  return true;
+}
+
 }  // namespace balnex::platform

@@ -70,15 +70,15 @@ bool write_cd(const cd_target& target, std::string_view period, store::table& tb
   made.add(data);
   write_file_atomically(data, file_bytes(tbforg));
 
-  const platform::launch_result started = launcher.run(
-      {target.createcd,
-       {"-r:" + std::string(1, target.letter), header.filename().string(),
-        data.filename().string()},
-       target.work_folder},
-      platform::window_style::minimised, false);
+  const platform::launch_result started =
+      launcher.run({target.createcd,
+                    {"-r:" + std::string(1, target.letter), header.filename().string(),
+                     data.filename().string()},
+                    target.work_folder},
+                   platform::window_style::minimised, false);
   if (!started.started) {
-    box.show({std::string(cd_failed) + "\n" + started.error, title, mb_icon::stop,
-              mb_buttons::ok, 1});
+    box.show(
+        {std::string(cd_failed) + "\n" + started.error, title, mb_icon::stop, mb_buttons::ok, 1});
     return false;
   }
 
@@ -95,6 +95,9 @@ bool write_cd(const cd_target& target, std::string_view period, store::table& tb
     if (!exit_code) waited += step;
   }
   if (!exit_code) {
+    // Given up on: the writer must not go on burning files that are about
+    // to be deleted.
+    launcher.stop(started.id);
     box.show({"Időtúllépés.", title, mb_icon::stop, mb_buttons::ok, 1});
     return false;
   }

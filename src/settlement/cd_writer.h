@@ -5,7 +5,8 @@
 // handed to "createcd -r:<letter> <header> <data>" (started minimised,
 // without waiting), and deleted from that folder again in every case once
 // they were made. The writer gets 300 seconds; the wait goes in steps of
-// at most 5 seconds, and before each step the wait message is shown again.
+// at most 5 seconds, and before each step the wait message is shown again;
+// a writer still running after the limit is stopped.
 // A writer that does not start, or that ends with a non-zero exit code,
 // fails the save with its own message instead of being taken for a
 // success. The window's label and wait message come through cd_feedback,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -86,6 +87,38 @@ TEST(PosixProcessLauncher, WithoutWaitingTheEndCanBeAwaitedLater) {
   EXPECT_EQ(launcher.wait_for(quick.id, 0ms), 5);
 
   EXPECT_THROW((void)launcher.wait_for(999999, 0ms), std::invalid_argument);
+}
+
+// Gone, or a zombie not yet reaped by whoever inherited it.
+bool has_ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t after_name = line.rfind(')');
+  return after_name != std::string::npos && line.compare(after_name, 3, ") Z") == 0;
+}
+
+TEST(PosixProcessLauncher, StopEndsTheProgramAndWhatItStarted) {
+  testing::temp_folder folder;
+  posix_process_launcher launcher;
+  // The script starts a long sleep of its own and leaves its number.
+  const auto script =
+      launcher.run({"/bin/sh", {"-c", "sleep 30 & echo $! > child.txt; wait"}, folder.path()},
+                   window_style::normal, false);
+  ASSERT_TRUE(script.started);
+  const fs::path child_file = folder.path() / "child.txt";
+  for (int i = 0; i < 250 && (!fs::exists(child_file) || fs::file_size(child_file) == 0); ++i)
+    std::this_thread::sleep_for(20ms);
+  const pid_t child = std::stoi(read_file(child_file));
+
+  EXPECT_TRUE(launcher.stop(script.id));
+  EXPECT_EQ(launcher.wait_for(script.id, 5000ms), 128 + SIGTERM);
+  bool child_ended = false;
+  for (int i = 0; i < 250 && !(child_ended = has_ended(child)); ++i)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(child_ended);
+  EXPECT_FALSE(launcher.stop(script.id));  // already ended
+  EXPECT_THROW((void)launcher.stop(999999), std::invalid_argument);
 }
 
 TEST(XdgDocumentOpener, RunsXdgOpenWithoutWaiting) {

@@ -56,8 +56,8 @@ struct save_case : ::testing::Test {
                                 ymd(2024, 3, 1), ymd(2024, 3, 31), 12, "01"});
   }
   save_request request(char letter, drive_kind kind, std::string tbdb = "1") const {
-    return {letter, kind, drive, std::move(tbdb), ymd(2024, 3, 1), ymd(2024, 3, 31),
-            false, program, program / "createcd"};
+    return {letter,           kind,  drive,   std::move(tbdb),     ymd(2024, 3, 1),
+            ymd(2024, 3, 31), false, program, program / "createcd"};
   }
   save_outcome save(const save_request& r) {
     return save_settlement(r, *tbfej, *tbforg, {box, drives, launcher, progress, cd, state});
@@ -92,8 +92,9 @@ TEST_F(save_case, CdFilesGoToCreatecdAndLeaveTheCurrentFolder) {
 
   EXPECT_EQ(cd.started, 1);
   EXPECT_EQ(cd.waits, std::vector<std::string>(3, "Fej03401.txt + Frg03401.txt írás..."));
-  EXPECT_EQ(box.texts(), (std::vector<std::string>{"Kérem tegyen be egy üres CD lemezt a meghajtóba!",
-                                                   "Sikeres TB elszámolás készítés!"}));
+  EXPECT_EQ(box.texts(),
+            (std::vector<std::string>{"Kérem tegyen be egy üres CD lemezt a meghajtóba!",
+                                      "Sikeres TB elszámolás készítés!"}));
   EXPECT_EQ(serial_stores, 1);
   EXPECT_TRUE(progress.shown.empty());  // no copy window on the CD path
 }
@@ -121,12 +122,14 @@ TEST_F(save_case, CdWriterHas300SecondsInStepsOfFive) {
   launcher.recorder.script_wait(0);
   EXPECT_EQ(save(request('E', drive_kind::cd)), save_outcome::saved);
   EXPECT_EQ(launcher.recorder.wait_for_calls(), 60);
+  EXPECT_TRUE(launcher.recorder.stopped().empty());
 
   for (int i = 0; i < 61; ++i) launcher.recorder.script_wait(std::nullopt);
   box.clear_records();
   EXPECT_FALSE(write_cd({'E', program, program / "createcd", false}, "034", *tbfej, *tbforg, box,
                         drives, launcher, cd));
   EXPECT_EQ(launcher.recorder.wait_for_calls(), 120);
+  EXPECT_EQ(launcher.recorder.stopped(), std::vector<platform::process_id>{2});  // the second run
   ASSERT_EQ(box.messages().size(), 2u);
   EXPECT_EQ(box.messages()[1].text, "Időtúllépés.");
   EXPECT_EQ(box.messages()[1].title, "CD írás - Fej.txt + Frg03401.txt");
@@ -164,10 +167,10 @@ TEST_F(save_case, DisketteVolumesAskForEachDiskAndShowEveryCopy) {
 
   EXPECT_EQ(save(request('A', drive_kind::removable)), save_outcome::saved);
 
-  EXPECT_EQ(box.texts(), (std::vector<std::string>{
-                             "Kérem tegye be az 1. lemezt a meghajtóba!", "A meghajtó nem üzemkész !",
-                             "Kérem tegye be az 2. lemezt a meghajtóba!",
-                             "Sikeres TB elszámolás készítés!"}));
+  EXPECT_EQ(box.texts(),
+            (std::vector<std::string>{
+                "Kérem tegye be az 1. lemezt a meghajtóba!", "A meghajtó nem üzemkész !",
+                "Kérem tegye be az 2. lemezt a meghajtóba!", "Sikeres TB elszámolás készítés!"}));
   EXPECT_EQ(fs::file_size(drive / "Frg03401.txt"), 3600u * 384 + 1);
   EXPECT_EQ(fs::file_size(drive / "Frg03402.txt"), 1u * 384 + 1);
   EXPECT_EQ(read_file(drive / "Fej.txt").substr(15, 2), "02");  // FLOPPYDB
@@ -240,8 +243,8 @@ TEST_F(save_case, EReportAndSaveTogetherStoreTheSerialOnce) {
   run_destinations period{"1", ymd(2024, 3, 1), ymd(2024, 3, 31), work, std::nullopt};
   const fs::path tbutv = dir.path() / "tbutv";
   fs::create_directories(tbutv);
-  EXPECT_TRUE(e_lemez(period, tbutv, *tbfej, *tbforg, box, [&] { state.handed_over(); },
-                      progress));
+  EXPECT_TRUE(e_lemez(
+      period, tbutv, *tbfej, *tbforg, box, [&] { state.handed_over(); }, progress));
   EXPECT_EQ(progress.shown,
             (std::vector<std::string>{"Másolás|" + (tbutv / "FEJ03401.txt").string(),
                                       "Másolás|" + (tbutv / "FRG03401.txt").string()}));

@@ -45,6 +45,7 @@ class file_reading_launcher final : public platform::process_launcher {
   std::optional<int> wait_for(platform::process_id id, std::chrono::milliseconds limit) override {
     return recorder.wait_for(id, limit);
   }
+  bool stop(platform::process_id id) override { return recorder.stop(id); }
 };
 
 }  // namespace balnex::settlement::testing
