@@ -68,9 +68,36 @@ bool work_area::lock_current() {
   return lock_record(cursor_->recno());
 }
 
-void work_area::unlock_record(std::uint32_t recno) { share_->unlock_record(recno); }
+// A failed commit has dropped its changes: the locks go regardless.
+void work_area::unlock_record(std::uint32_t recno) {
+  try {
+    commit_before_unlock();
+  } catch (...) {
+    share_->unlock_record(recno);
+    throw;
+  }
+  share_->unlock_record(recno);
+}
 
-void work_area::unlock_all() { share_->unlock_all_records(); }
+void work_area::unlock_all() {
+  try {
+    commit_before_unlock();
+  } catch (...) {
+    share_->unlock_all_records();
+    throw;
+  }
+  share_->unlock_all_records();
+}
+
+// What was written under the lock outside a transaction is committed while
+// the lock is still held: whoever locks the record next must read it as
+// written, or its own change would be made over the old one and one of the
+// two commits refused. Inside a transaction the commit does this.
+void work_area::commit_before_unlock() {
+  if (!container_) return;
+  transaction_engine& engine = container_->transactions();
+  if (!engine.in_transaction()) engine.commit_pending();
+}
 
 void work_area::before_rewrite(const char* what) {
   if (!exclusive())

@@ -53,7 +53,8 @@ class work_area {
 
   // Single attempt: false at once when another process, or another work
   // area of this one, holds the record. Held until unlock_record,
-  // unlock_all, or the end of the container's transaction. Afterwards
+  // unlock_all (which commit what was written outside a transaction
+  // first), or the end of the container's transaction. Afterwards
   // the tables show what other processes have committed.
   [[nodiscard]] bool lock_record(std::uint32_t recno);
   // The current record; false too at end of file.
@@ -74,6 +75,7 @@ class work_area {
   friend class work_areas;
   work_area(work_areas& owner, std::string alias);
   void before_rewrite(const char* what);
+  void commit_before_unlock();
 
   work_areas* owner_;
   std::string alias_;

@@ -254,6 +254,29 @@ TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) 
   EXPECT_EQ(tag_problems(*a.areas), "");
 }
 
+// A record written under its lock outside a transaction is committed when
+// the lock goes: the next process to lock it reads it as written, and its
+// own change cannot be refused for overlapping a commit still pending.
+TEST_F(transaction_test, unlocking_commits_what_was_written_under_the_lock) {
+  session a(fs);
+  session b(fs);
+  work_area& ceg_a = a.areas->area("ceg");
+  work_area& ceg_b = b.areas->area("ceg");
+  ASSERT_TRUE(ceg_a.lock_record(1));
+  ceg_a.table().replace_text(1, "varos", "Eger");
+  ceg_a.unlock_record(1);
+
+  ASSERT_TRUE(ceg_b.lock_record(1));
+  EXPECT_EQ(ceg_b.table().record(1).text_trimmed("varos"), "Eger");
+  ceg_b.table().replace_text(1, "varos", "Gyula");
+  ceg_b.unlock_all();
+
+  ASSERT_TRUE(ceg_a.lock_record(1));
+  EXPECT_EQ(ceg_a.table().record(1).text_trimmed("varos"), "Gyula");
+  ceg_a.unlock_all();
+  EXPECT_EQ(tag_problems(*a.areas), "");
+}
+
 // A process that dies after its frame is durable but before writing it into
 // the tables: the next commit of a live process applies the frame first.
 TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
