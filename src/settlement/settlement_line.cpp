@@ -1,47 +1,57 @@
 #include "settlement/settlement_line.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "settlement/field_text.h"
 #include "store/field_codec.h"
+#include "store/schema.h"
 #include "store/table.h"
 #include "store/vfs.h"
 
 namespace balnex::settlement {
 namespace {
 
-struct field_shape {
-  std::string_view name;
-  std::uint16_t width;   // in the 382-character layout
-  std::uint16_t width6;  // in the 400-character layout
-};
+constexpr std::array<std::string_view, line_field_count> names{
+    "FDAT",     "BDAT",    "KDAT",     "ELSZDAT",   "KHO",       "KAKTHO",  "KZARO",    "ELSZKOD",
+    "FORGHELY", "ORVOS",   "ANTSZ",    "PECSET",    "NAPLO",     "TTT",     "FTTT",     "EAN",
+    "MUNKALAP", "GYARTAS", "FORGKOD",  "TERMEKKOD", "JOGCIMKOD", "ENGSZAM", "MAGIOSZT", "AFA",
+    "MENNY",    "FAR",     "TBAR",     "TBFT",      "TERIT",     "KVAFT",   "IGENYBE",  "SZULDAT",
+    "KGYSZAM",  "BNO",     "KORTORZS", "KORDOLG",   "TRAZONV",   "SZPECS",  "SZJDAT",   "SWAZON",
+    "VCIKDAT",  "HELY",    "CITO",     "FMENNY"};
+static_assert(static_cast<std::size_t>(line_field::fmenny) + 1 == line_field_count);
 
-constexpr std::array<field_shape, line_field_count> shapes{{
-    {"FDAT", 8, 8},       {"BDAT", 8, 8},      {"KDAT", 8, 8},      {"ELSZDAT", 8, 8},
-    {"KHO", 3, 3},        {"KAKTHO", 3, 3},    {"KZARO", 1, 1},     {"ELSZKOD", 6, 6},
-    {"FORGHELY", 4, 4},   {"ORVOS", 18, 18},   {"ANTSZ", 9, 9},     {"PECSET", 7, 9},
-    {"NAPLO", 10, 10},    {"TTT", 9, 9},       {"FTTT", 9, 9},      {"EAN", 13, 13},
-    {"MUNKALAP", 18, 18}, {"GYARTAS", 18, 18}, {"FORGKOD", 2, 2},   {"TERMEKKOD", 1, 1},
-    {"JOGCIMKOD", 3, 3},  {"ENGSZAM", 10, 25}, {"MAGIOSZT", 2, 2},  {"AFA", 2, 2},
-    {"MENNY", 14, 14},    {"FAR", 12, 12},     {"TBAR", 12, 12},    {"TBFT", 12, 12},
-    {"TERIT", 12, 12},    {"KVAFT", 12, 12},   {"IGENYBE", 25, 25}, {"SZULDAT", 8, 8},
-    {"KGYSZAM", 13, 13},  {"BNO", 5, 5},       {"KORTORZS", 9, 9},  {"KORDOLG", 9, 9},
-    {"TRAZONV", 32, 32},  {"SZPECS", 5, 6},    {"SZJDAT", 2, 2},    {"SWAZON", 3, 3},
-    {"VCIKDAT", 1, 1},    {"HELY", 1, 1},      {"CITO", 1, 1},      {"FMENNY", 14, 14},
-}};
-
-// Where each field starts, per layout.
+// Where each field starts in one layout: the widths are the work table's,
+// so the line and the table cannot disagree.
 struct field_offsets {
   std::array<std::uint16_t, line_field_count + 1> at{};
-  constexpr explicit field_offsets(bool six) {
-    for (std::size_t i = 0; i < line_field_count; ++i)
-      at[i + 1] = static_cast<std::uint16_t>(at[i] + (six ? shapes[i].width6 : shapes[i].width));
-  }
+  std::array<std::uint16_t, line_field_count> width{};
 };
-constexpr field_offsets offsets382(false), offsets400(true);
-static_assert(offsets382.at.back() == 382 && offsets400.at.back() == 400);
 
-const field_offsets& offsets_of(bool six) { return six ? offsets400 : offsets382; }
+field_offsets offsets_from(std::string_view table) {
+  const store::table_def& def = store::table_definition(table);
+  if (def.fields.size() != line_field_count)
+    throw std::logic_error(std::string(table) + " does not have the fields of a settlement line");
+  field_offsets o;
+  for (std::size_t i = 0; i < line_field_count; ++i) {
+    const store::field_def& f = def.fields[i];
+    if (f.name != names[i] || f.type != store::field_type::character)
+      throw std::logic_error(std::string(table) + ": " + f.name + " where " +
+                             std::string(names[i]) + " was expected");
+    o.width[i] = static_cast<std::uint16_t>(f.width);
+    o.at[i + 1] = static_cast<std::uint16_t>(o.at[i] + f.width);
+  }
+  if (o.at.back() > 400)
+    throw std::logic_error(std::string(table) + ": a settlement line of more than 400 bytes");
+  return o;
+}
+
+const field_offsets& offsets_of(bool six) {
+  static const field_offsets layout382 = offsets_from("tbforg");
+  static const field_offsets layout400 = offsets_from("tbforg6");
+  return six ? layout400 : layout382;
+}
 
 constexpr std::size_t index(line_field f) { return static_cast<std::size_t>(f); }
 
@@ -54,9 +64,8 @@ bool has_layout(const store::table& t, bool six) {
   const field_offsets& o = offsets_of(six);
   for (std::size_t i = 0; i < line_field_count; ++i) {
     const store::field_slot& s = fields[i];
-    if (s.def.type != store::field_type::character || !t.find_field(shapes[i].name) ||
-        *t.find_field(shapes[i].name) != i || s.offset != 1 + o.at[i] ||
-        s.def.width != (six ? shapes[i].width6 : shapes[i].width))
+    if (s.def.type != store::field_type::character || t.find_field(names[i]) != i ||
+        s.offset != 1 + o.at[i] || s.def.width != o.width[i])
       return false;
   }
   return true;
@@ -64,15 +73,14 @@ bool has_layout(const store::table& t, bool six) {
 
 }  // namespace
 
-std::string_view field_name(line_field f) { return shapes[index(f)].name; }
+std::string_view field_name(line_field f) { return names[index(f)]; }
 
 settlement_line::settlement_line(bool pecset6) : pecset6_(pecset6) { bytes_.fill(' '); }
 
 std::size_t settlement_line::length() const { return offsets_of(pecset6_).at.back(); }
 
 std::size_t settlement_line::width(line_field f) const {
-  const field_offsets& o = offsets_of(pecset6_);
-  return static_cast<std::size_t>(o.at[index(f) + 1] - o.at[index(f)]);
+  return offsets_of(pecset6_).width[index(f)];
 }
 
 std::string_view settlement_line::operator[](line_field f) const {
@@ -109,8 +117,7 @@ void store_line(store::table& tbforg, const settlement_line& line) {
 }
 
 line_store::line_store(store::table& tbforg) : tbforg_(&tbforg), record_(tbforg.new_record()) {
-  for (std::size_t i = 0; i < line_field_count; ++i)
-    fields_[i] = tbforg.field_index(shapes[i].name);
+  for (std::size_t i = 0; i < line_field_count; ++i) fields_[i] = tbforg.field_index(names[i]);
   same_layout_[0] = has_layout(tbforg, false);
   same_layout_[1] = has_layout(tbforg, true);
 }
