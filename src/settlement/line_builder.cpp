@@ -115,6 +115,7 @@ Decimal apply_sign(Decimal sign, Decimal value) {
 // prescription mostly share their support and VAT classes.
 struct occasion_codes {
   bool filled = false;
+  int changes = 0;             // counts the updates that changed the codes
   std::string tbsz, afa;       // the occasion's values
   std::string jogcimkod, vat;  // what they gave
   int rate = 0;                // the VAT rate of `vat`
@@ -128,33 +129,69 @@ struct occasion_codes {
     const std::optional<Decimal> parsed = Decimal::parse(vat);
     rate = static_cast<int>(parsed ? parsed->round_to_integer() : 0);
     filled = true;
+    ++changes;
   }
 };
 
-// An item's quantities, written once into its lines' template; whether
-// they fit is checked on each line in the order of the line's fields, so
-// the first field that does not fit is the one named.
-struct item_quantities {
-  Decimal sign, fmenny;
-  bool sign_fits, fmenny_fits;
-};
+// The lines of one item, made from a template that holds what they share.
+// An item's occasions mostly have the same amounts and codes, so the
+// template also keeps those of the previous line and each is written again
+// only when it changes. Whether a number fits is checked for every line in
+// the order of the line's fields, so the first field that does not fit is
+// the one named.
+class item_lines {
+ public:
+  item_lines(const settlement_line& base, const rx_item& item, int jog) : line_(base), jog_(jog) {
+    line_.set(F::ttt, item.cikk);
+    line_.set(F::fttt, item.cikk);
+    sign_ = item.menny > Decimal{} ? Decimal{1} : Decimal{-1};
+    fmenny_ = item.fmenny.is_zero() ? item.menny : item.fmenny;
+    sign_fits_ = line_.set_number(F::menny, sign_, quantity_decimals);
+    fmenny_fits_ = line_.set_number(F::fmenny, fmenny_, quantity_decimals);
+  }
 
-void fill_normal_line(settlement_line& l, const rx_header& h, const rx_occasion& occ,
-                      const item_quantities& q, const occasion_codes& codes,
-                      run_counters& counters) {
-  l.set_date(F::kdat, occ.kdat);
-  forgkod(h.korr, counters.korrdb);
-  l.set(F::jogcimkod, codes.jogcimkod);
-  l.set(F::afa, codes.vat);
-  if (!q.sign_fits) does_not_fit(F::menny, q.sign, quantity_decimals, l.width(F::menny));
-  const Decimal sign = q.sign;
-  set_amount(l, F::far, apply_sign(sign, occ.far));
-  set_amount(l, F::tbar, apply_sign(sign, occ.tbar));
-  set_amount(l, F::tbft, apply_sign(sign, occ.tbft));
-  set_amount(l, F::terit, apply_sign(sign, occ.far - occ.tbft));
-  set_amount(l, F::kvaft, (h.jog == 2 || h.jog == 3) ? apply_sign(sign, occ.kvaft) : Decimal{});
-  if (!q.fmenny_fits) does_not_fit(F::fmenny, q.fmenny, quantity_decimals, l.width(F::fmenny));
-}
+  Decimal sign() const { return sign_; }
+
+  // The line of `occ` added to `lines`.
+  void add(std::vector<settlement_line>& lines, const rx_occasion& occ,
+           const occasion_codes& codes) {
+    if (codes.changes != codes_written_) {
+      line_.set(F::jogcimkod, codes.jogcimkod);
+      line_.set(F::afa, codes.vat);
+      codes_written_ = codes.changes;
+    }
+    if (!sign_fits_) does_not_fit(F::menny, sign_, quantity_decimals, line_.width(F::menny));
+    const amounts a{apply_sign(sign_, occ.far), apply_sign(sign_, occ.tbar),
+                    apply_sign(sign_, occ.tbft), apply_sign(sign_, occ.far - occ.tbft),
+                    (jog_ == 2 || jog_ == 3) ? apply_sign(sign_, occ.kvaft) : Decimal{}};
+    if (!amounts_written_ || a != written_) {
+      set_amount(line_, F::far, a.far);
+      set_amount(line_, F::tbar, a.tbar);
+      set_amount(line_, F::tbft, a.tbft);
+      set_amount(line_, F::terit, a.terit);
+      set_amount(line_, F::kvaft, a.kvaft);
+      written_ = a;
+      amounts_written_ = true;
+    }
+    if (!fmenny_fits_) does_not_fit(F::fmenny, fmenny_, quantity_decimals, line_.width(F::fmenny));
+    lines.push_back(line_);
+    lines.back().set_date(F::kdat, occ.kdat);
+  }
+
+ private:
+  struct amounts {
+    Decimal far, tbar, tbft, terit, kvaft;
+    friend bool operator==(const amounts&, const amounts&) = default;
+  };
+
+  settlement_line line_;
+  int jog_;
+  Decimal sign_, fmenny_;
+  bool sign_fits_ = true, fmenny_fits_ = true;
+  int codes_written_ = -1;  // the codes' change count the template holds
+  amounts written_;
+  bool amounts_written_ = false;
+};
 
 }  // namespace
 
@@ -185,20 +222,14 @@ std::vector<settlement_line> build_lines(const prescription& rx, const line_cont
   occasion_codes codes;
   for (const rx_item& item : rx.items) {
     if (item.menny.is_zero() || item.occasions.empty()) continue;
-    settlement_line item_line = base;
-    item_line.set(F::ttt, item.cikk);
-    item_line.set(F::fttt, item.cikk);
-    item_quantities q;
-    q.sign = item.menny > Decimal{} ? Decimal{1} : Decimal{-1};
-    q.fmenny = item.fmenny.is_zero() ? item.menny : item.fmenny;
-    q.sign_fits = item_line.set_number(F::menny, q.sign, quantity_decimals);
-    q.fmenny_fits = item_line.set_number(F::fmenny, q.fmenny, quantity_decimals);
+    item_lines item_line(base, item, h.jog);
+    const Decimal sign = item_line.sign();
     for (const rx_occasion& occ : item.occasions) {
       codes.update(h.jog, occ);
-      settlement_line& line = lines.emplace_back(item_line);
-      fill_normal_line(line, h, occ, q, codes, counters);
-      const Decimal support = apply_sign(q.sign, occ.tbft);
-      counters.sumterit += apply_sign(q.sign, occ.far - occ.tbft);
+      item_line.add(lines, occ, codes);
+      forgkod(h.korr, counters.korrdb);
+      const Decimal support = apply_sign(sign, occ.tbft);
+      counters.sumterit += apply_sign(sign, occ.far - occ.tbft);
       add_to_totals(totals, routine, {codes.rate, trim_both(occ.afa) == "TAM", correction, support},
                     context.afakor);
     }

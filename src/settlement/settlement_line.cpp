@@ -11,6 +11,14 @@
 #include "store/vfs.h"
 
 namespace balnex::settlement {
+
+// Where each field starts in one layout: the widths are the work table's,
+// so the line and the table cannot disagree.
+struct line_layout {
+  std::array<std::uint16_t, line_field_count + 1> at{};
+  std::array<std::uint16_t, line_field_count> width{};
+};
+
 namespace {
 
 constexpr std::array<std::string_view, line_field_count> names{
@@ -22,18 +30,11 @@ constexpr std::array<std::string_view, line_field_count> names{
     "VCIKDAT",  "HELY",    "CITO",     "FMENNY"};
 static_assert(static_cast<std::size_t>(line_field::fmenny) + 1 == line_field_count);
 
-// Where each field starts in one layout: the widths are the work table's,
-// so the line and the table cannot disagree.
-struct field_offsets {
-  std::array<std::uint16_t, line_field_count + 1> at{};
-  std::array<std::uint16_t, line_field_count> width{};
-};
-
-field_offsets offsets_from(std::string_view table) {
+line_layout layout_from(std::string_view table) {
   const store::table_def& def = store::table_definition(table);
   if (def.fields.size() != line_field_count)
     throw std::logic_error(std::string(table) + " does not have the fields of a settlement line");
-  field_offsets o;
+  line_layout o;
   for (std::size_t i = 0; i < line_field_count; ++i) {
     const store::field_def& f = def.fields[i];
     if (f.name != names[i] || f.type != store::field_type::character)
@@ -47,9 +48,9 @@ field_offsets offsets_from(std::string_view table) {
   return o;
 }
 
-const field_offsets& offsets_of(bool six) {
-  static const field_offsets layout382 = offsets_from("tbforg");
-  static const field_offsets layout400 = offsets_from("tbforg6");
+const line_layout& layout_of(bool six) {
+  static const line_layout layout382 = layout_from("tbforg");
+  static const line_layout layout400 = layout_from("tbforg6");
   return six ? layout400 : layout382;
 }
 
@@ -61,7 +62,7 @@ bool has_layout(const store::table& t, bool six) {
   if (t.page() != code_page::cp1250) return false;
   const auto fields = t.fields();
   if (fields.size() != line_field_count) return false;
-  const field_offsets& o = offsets_of(six);
+  const line_layout& o = layout_of(six);
   for (std::size_t i = 0; i < line_field_count; ++i) {
     const store::field_slot& s = fields[i];
     if (s.def.type != store::field_type::character || t.find_field(names[i]) != i ||
@@ -75,20 +76,20 @@ bool has_layout(const store::table& t, bool six) {
 
 std::string_view field_name(line_field f) { return names[index(f)]; }
 
-settlement_line::settlement_line(bool pecset6) : pecset6_(pecset6) { bytes_.fill(' '); }
-
-std::size_t settlement_line::length() const { return offsets_of(pecset6_).at.back(); }
-
-std::size_t settlement_line::width(line_field f) const {
-  return offsets_of(pecset6_).width[index(f)];
+settlement_line::settlement_line(bool pecset6) : layout_(&layout_of(pecset6)), pecset6_(pecset6) {
+  bytes_.fill(' ');
 }
 
+std::size_t settlement_line::length() const { return (*layout_).at.back(); }
+
+std::size_t settlement_line::width(line_field f) const { return (*layout_).width[index(f)]; }
+
 std::string_view settlement_line::operator[](line_field f) const {
-  return {bytes_.data() + offsets_of(pecset6_).at[index(f)], width(f)};
+  return {bytes_.data() + (*layout_).at[index(f)], width(f)};
 }
 
 std::span<char> settlement_line::span(line_field f) {
-  return {bytes_.data() + offsets_of(pecset6_).at[index(f)], width(f)};
+  return {bytes_.data() + (*layout_).at[index(f)], width(f)};
 }
 
 void settlement_line::set(line_field f, std::string_view utf8) {

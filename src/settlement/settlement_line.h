@@ -76,6 +76,9 @@ enum class line_field : std::uint8_t {
 };
 inline constexpr std::size_t line_field_count = 44;
 
+// Where the fields lie in one of the two layouts.
+struct line_layout;
+
 // The table's name of the field ("FDAT", ...).
 std::string_view field_name(line_field f);
 
@@ -112,6 +115,7 @@ class settlement_line {
   std::span<char> span(line_field f);
 
   std::array<char, 400> bytes_;
+  const line_layout* layout_;
   bool pecset6_;
 };
 

@@ -69,6 +69,37 @@ TEST(LineBuilder, GroupItemWithMoreRowsThanItsQuantity) {
   EXPECT_EQ(r.totals[B::stam].brutto, Decimal{3400});
 }
 
+// Lines of one item share most of their fields; each still carries its
+// own occasion's amounts and codes, also after a change and back.
+TEST(LineBuilder, EachOccasionKeepsItsOwnAmountsAndCodes) {
+  prescription rx = foreign_public_care();
+  rx_occasion other = rx.items[0].occasions[0];
+  other.kdat = ymd(2024, 3, 11);
+  other.far = 2500;
+  other.kvaft = 0;
+  other.afa = "27";
+  rx.items[0].occasions.push_back(other);
+  rx.items[0].occasions.push_back(rx.items[0].occasions[0]);
+  rx.items[0].occasions.back().kdat = ymd(2024, 3, 12);
+  run r;
+  const auto lines = r.lines(rx);
+  ASSERT_EQ(lines.size(), 3u);
+  const char* far[] = {"     2000.00", "     2500.00", "     2000.00"};
+  const char* terit[] = {"      300.00", "      800.00", "      300.00"};
+  const char* kvaft[] = {"      300.00", "        0.00", "      300.00"};
+  const char* afa[] = {"00", "27", "00"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i][F::far], far[i]);
+    EXPECT_EQ(lines[i][F::terit], terit[i]);
+    EXPECT_EQ(lines[i][F::kvaft], kvaft[i]);
+    EXPECT_EQ(lines[i][F::afa], afa[i]);
+    EXPECT_EQ(lines[i][F::ttt], "211112310");
+  }
+  EXPECT_EQ(lines[1][F::kdat], "20240311");
+  EXPECT_EQ(lines[2][F::kdat], "20240312");
+}
+
 TEST(LineBuilder, WithdrawalSkipsLeadingZeroQuantityItems) {
   prescription rx = withdrawal();
   rx.items.insert(rx.items.begin(), rx_item{"211111199", 0, 0, {rx.items[0].occasions[0]}});
