@@ -69,6 +69,12 @@ struct pager::impl {
     file_size = size = backing = file->size();
   }
 
+  void require_inside(std::uint64_t offset, std::size_t length) const {
+    if (offset > size || length > size - offset)
+      throw store_error("pager: read of " + std::to_string(length) + " bytes at " +
+                        std::to_string(offset) + " past the end (" + std::to_string(size) + ")");
+  }
+
   void forget_shortcut() { recent[0] = recent[1] = {}; }
   void forget_shortcut(std::uint64_t idx) {
     for (recent_page& r : recent)
@@ -171,9 +177,7 @@ std::uint64_t pager::size() const { return impl_->size; }
 
 void pager::read(std::uint64_t offset, std::span<std::byte> out) {
   auto& m = *impl_;
-  if (offset > m.size || out.size() > m.size - offset)
-    throw store_error("pager: read of " + std::to_string(out.size()) + " bytes at " +
-                      std::to_string(offset) + " past the end (" + std::to_string(m.size) + ")");
+  m.require_inside(offset, out.size());
   std::size_t done = 0;
   while (done < out.size()) {
     std::uint64_t pos = offset + done;
@@ -186,9 +190,7 @@ void pager::read(std::uint64_t offset, std::span<std::byte> out) {
 
 void pager::read_through(std::uint64_t offset, std::span<std::byte> out) {
   auto& m = *impl_;
-  if (offset > m.size || out.size() > m.size - offset)
-    throw store_error("pager: read of " + std::to_string(out.size()) + " bytes at " +
-                      std::to_string(offset) + " past the end (" + std::to_string(m.size) + ")");
+  m.require_inside(offset, out.size());
   const std::uint64_t end = offset + out.size();
   std::uint64_t pos = offset;
   while (pos < end) {
