@@ -55,24 +55,4 @@ void expect_tags_fit(const std::filesystem::path& folder) {
   EXPECT_GT(tagged, 0);
 }
 
-bool system_python_available() { return access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }
-
-std::string run_python(const std::string& script) {
-  temp_folder dir;
-  const std::filesystem::path file = dir.path() / "script.py";
-  std::ofstream(file) << script;
-  const std::string cmd = std::string(BALNEX_SYSTEM_PYTHON) + " " + file.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (p) {
-    const std::size_t n = fread(buf.data(), 1, buf.size(), p);
-    if (n == 0) break;
-    out.append(buf.data(), n);
-  }
-  const int rc = p ? pclose(p) : -1;
-  EXPECT_EQ(rc, 0) << "python failed:\n" << out;
-  return out;
-}
-
 }  // namespace balnex::maintenance::testing

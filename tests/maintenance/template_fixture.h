@@ -9,6 +9,7 @@
 
 #include "store/table.h"
 
+#include "support/python_runner.h"
 #include "support/temp_folder.h"
 
 namespace balnex::maintenance::testing {
@@ -26,9 +27,7 @@ store::table open_read(const std::filesystem::path& file);
 // fits the table as it is (opening it needs no rebuild).
 void expect_tags_fit(const std::filesystem::path& folder);
 
-bool system_python_available();
-// Runs the script; a failing script fails the calling test. Returns stdout
-// and stderr together.
-std::string run_python(const std::string& script);
+using balnex::testing::run_python;
+using balnex::testing::system_python_available;
 
 }  // namespace balnex::maintenance::testing

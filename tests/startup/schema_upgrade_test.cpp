@@ -90,7 +90,7 @@ t.close()
 class legacy_folder : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!python_available()) GTEST_SKIP() << BALNEX_SYSTEM_PYTHON " is missing";
+    if (!system_python_available()) GTEST_SKIP() << BALNEX_SYSTEM_PYTHON " is missing";
   }
   // A program folder with one older code folder D123456; start-up run over it.
   void start(bool forg_has_szpecs) {
@@ -211,7 +211,7 @@ TEST_F(legacy_folder, ceg_gets_besor_and_a_second_start_changes_no_table) {
 // The same older folder, started by the real program offscreen: the tables
 // it leaves behind read back upgraded in python3-dbf.
 TEST(legacy_folder_program, the_real_program_upgrades_an_older_folder) {
-  if (!python_available()) GTEST_SKIP() << BALNEX_SYSTEM_PYTHON " is missing";
+  if (!system_python_available()) GTEST_SKIP() << BALNEX_SYSTEM_PYTHON " is missing";
   program_folder pf;
   const fs::path code = pf.path() / "D123456";
   fs::create_directories(code);

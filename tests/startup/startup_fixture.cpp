@@ -121,22 +121,6 @@ void make_current_tables(const fs::path& folder, int prescriptions) {
   }
 }
 
-bool python_available() { return access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }
-
-std::string run_python(const std::string& script) {
-  temp_dir dir;
-  const fs::path file = dir.path() / "script.py";
-  std::ofstream(file) << script;
-  const std::string cmd = std::string(BALNEX_SYSTEM_PYTHON) + " " + file.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << out;
-  return out;
-}
-
 void recording_ui::open_form(std::string_view name) {
   forms.emplace_back(name);
   if (on_form) on_form(name);

@@ -20,6 +20,7 @@
 #include "startup/startup_sequence.h"
 #include "startup/startup_ui.h"
 #include "store/lock_vfs.h"
+#include "support/python_runner.h"
 
 namespace balnex::testing {
 
@@ -64,10 +65,8 @@ void make_ceg(const std::filesystem::path& folder, const code_company& company, 
 // The current-layout core tables other than ceg.
 void make_current_tables(const std::filesystem::path& folder, int prescriptions);
 
-// Runs a script with the system Python; returns its standard output and
-// fails the test on a non-zero exit.
-std::string run_python(const std::string& script);
-bool python_available();
+using balnex::testing::run_python;
+using balnex::testing::system_python_available;
 
 // Records what start-up asked of the windows; runs `on_form` for each form.
 class recording_ui final : public startup_ui {

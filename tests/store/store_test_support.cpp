@@ -78,30 +78,4 @@ std::string dbf_image::bytes() const {
   return out;
 }
 
-bool system_python_available() { return access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }
-
-std::string run_python(const std::string& script) {
-  char name[] = "/tmp/balnex-py-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  close(fd);
-  {
-    std::ofstream f(name);
-    f << script;
-  }
-  std::string cmd = std::string(BALNEX_SYSTEM_PYTHON) + " " + name + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (p) {
-    std::size_t n = fread(buf.data(), 1, buf.size(), p);
-    if (n == 0) break;
-    out.append(buf.data(), n);
-  }
-  int rc = p ? pclose(p) : -1;
-  unlink(name);
-  EXPECT_EQ(rc, 0) << "python failed:\n" << out;
-  return out;
-}
-
 }  // namespace balnex::store::testing

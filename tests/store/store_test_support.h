@@ -12,6 +12,7 @@
 #include "routines/date.h"
 #include "store/table.h"
 
+#include "support/python_runner.h"
 #include "support/temp_folder.h"
 
 namespace balnex::store::testing {
@@ -50,9 +51,7 @@ struct dbf_image {
   std::size_t record_length() const;
 };
 
-// Runs the script with the system Python (which has dbf and dbfread);
-// returns its standard output. Fails the test on a non-zero exit.
-std::string run_python(const std::string& script);
-bool system_python_available();
+using balnex::testing::run_python;
+using balnex::testing::system_python_available;
 
 }  // namespace balnex::store::testing
