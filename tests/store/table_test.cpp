@@ -158,6 +158,35 @@ TEST(table, without_auto_flush_nothing_reaches_the_file_until_flush) {
   EXPECT_EQ(table::open(fs, "t.dbf").record_count_with_deleted(), 2u);
 }
 
+// A run of records in one call, past a cache far smaller than the table,
+// with flushed and unflushed records alike.
+TEST(table, read_records_gives_whole_records_in_stored_order) {
+  memory_vfs fs;
+  table_options small = test_options();
+  small.cache_pages = 2;
+  small.auto_flush = false;
+  table t = table::create(fs, "t.dbf", sample_fields(), small);
+  auto r = t.new_record();
+  for (int i = 1; i <= 500; ++i) {
+    r.set_text("sorszam", std::to_string(i));
+    t.append(r);
+    if (i == 300) t.flush();
+  }
+  t.delete_record(7);
+  const std::size_t length = t.layout().record_length();
+  std::vector<char> out(498 * length);
+  t.read_records(2, 498, out);
+  std::string expected;
+  for (std::uint32_t recno = 2; recno <= 499; ++recno) expected += t.record(recno).bytes();
+  EXPECT_EQ(std::string(out.data(), out.size()), expected);
+  EXPECT_EQ(out[5 * length], '*');  // record 7, deleted
+
+  t.read_records(1, 0, {});
+  EXPECT_THROW(t.read_records(0, 1, out), store_error);
+  EXPECT_THROW(t.read_records(499, 3, out), store_error);
+  EXPECT_THROW(t.read_records(1, 499, out), store_error);  // too little room
+}
+
 TEST(table, opening_a_missing_file_or_writing_a_read_only_table_throws) {
   memory_vfs fs;
   EXPECT_THROW(table::open(fs, "nincs.dbf"), store_error);
