@@ -12,7 +12,37 @@ __extension__ typedef unsigned __int128 uwide;
 // The scan's hot path, so in 64-bit arithmetic without a call; the same
 // result as Decimal::parse for every field text (a decimal comma aside,
 // which no writer of N fields uses and which is refused here).
+namespace {
+
+// The form nearly every stored number has: leading blanks, an optional
+// minus, 1 to 12 digits, optionally a point and at most 6 digits, and
+// nothing after. Anything else is left to the general reader (nullopt).
+std::optional<Decimal> common_number(std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end && *p == ' ') ++p;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* const first = p;
+  std::int64_t units = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - first < 12)
+    units = units * 10 + (*p++ - '0');
+  if (p == first) return std::nullopt;
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    for (++p; p < end && static_cast<unsigned>(*p - '0') < 10 && decimals < Decimal::scale_digits;
+         ++decimals)
+      units = units * 10 + (*p++ - '0');
+  }
+  if (p != end) return std::nullopt;
+  for (int k = decimals; k < Decimal::scale_digits; ++k) units *= 10;
+  return Decimal::from_units(negative ? -units : units);
+}
+
+}  // namespace
+
 std::optional<Decimal> get_number(std::string_view s) {
+  if (std::optional<Decimal> quick = common_number(s)) return quick;
   std::size_t i = 0, end = s.size();
   while (i < end && s[i] == ' ') ++i;
   if (i == end) return Decimal{};
