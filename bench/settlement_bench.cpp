@@ -13,13 +13,17 @@
 // compare the sizes with their runs interleaved:
 //   settlement_bench --benchmark_enable_random_interleaving=true
 //                    --benchmark_repetitions=10 --benchmark_min_time=0.3
+// or read the ratios of BM_doubling_ratios, which pairs the runs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "routines/date.h"
 #include "routines/decimal.h"
@@ -221,6 +225,10 @@ run_result settle_month(year_tables& y, const fs::path& work) {
 void remove_previous_run(const fs::path& folder) {
   for (const char* name : {"tbfej.dbf", "tbforg.dbf"}) fs::remove(folder / name);
   for (const fs::directory_entry& e : fs::directory_iterator(folder / "tbfelad")) fs::remove(e);
+  // Completes the removal on disk now (on a file system mounted with
+  // "discard" the freed blocks are trimmed at the next journal commit,
+  // which would otherwise be the timed run's first fsync).
+  ::sync();
 }
 
 void BM_settle_month(benchmark::State& state) {
@@ -230,8 +238,8 @@ void BM_settle_month(benchmark::State& state) {
   run_result last;
   for (auto _ : state) {
     // The previous iteration's work tables and files go first, untimed: a
-    // real run replaces last month's, long since on disk, not files whose
-    // pages the system is still writing out.
+    // real run replaces last month's, long since on disk and trimmed, not
+    // files whose pages the system is still writing out or freeing.
     state.PauseTiming();
     remove_previous_run(y.folder());
     state.ResumeTiming();
@@ -251,5 +259,41 @@ BENCHMARK(BM_settle_month)
     ->Args({60000, 10000})  // the month doubled
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The two doublings measured against the plain case run by run: each
+// iteration times the three cases back to back (in turns, so that none is
+// always first), and the counters are the medians of the per-iteration
+// ratios. Runs seconds apart on a machine whose speed drifts can disagree
+// by a third; runs that follow each other mostly share its speed. The
+// iteration time is the plain case's.
+void BM_doubling_ratios(benchmark::State& state) {
+  year_tables* const cases[] = {&tables_for(60000, 5000), &tables_for(120000, 5000),
+                                &tables_for(60000, 10000)};
+  std::vector<double> year_ratio, month_ratio;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    double ms[3] = {};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t c = (turn + k) % 3;
+      remove_previous_run(cases[c]->folder());
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(settle_month(*cases[c], cases[c]->folder()));
+      ms[c] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
+    }
+    ++turn;
+    state.SetIterationTime(ms[0] / 1000);
+    year_ratio.push_back(ms[1] / ms[0]);
+    month_ratio.push_back(ms[2] / ms[0]);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["year_doubled"] = median(year_ratio);
+  state.counters["month_doubled"] = median(month_ratio);
+}
+
+BENCHMARK(BM_doubling_ratios)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 }  // namespace
