@@ -68,35 +68,28 @@ bool work_area::lock_current() {
   return lock_record(cursor_->recno());
 }
 
-// A failed commit has dropped its changes: the locks go regardless.
 void work_area::unlock_record(std::uint32_t recno) {
-  try {
-    commit_before_unlock();
-  } catch (...) {
-    share_->unlock_record(recno);
-    throw;
-  }
-  share_->unlock_record(recno);
+  commit_then_unlock([&] { share_->unlock_record(recno); });
 }
 
 void work_area::unlock_all() {
-  try {
-    commit_before_unlock();
-  } catch (...) {
-    share_->unlock_all_records();
-    throw;
-  }
-  share_->unlock_all_records();
+  commit_then_unlock([&] { share_->unlock_all_records(); });
 }
 
 // What was written under the lock outside a transaction is committed while
 // the lock is still held: whoever locks the record next must read it as
 // written, or its own change would be made over the old one and one of the
-// two commits refused. Inside a transaction the commit does this.
-void work_area::commit_before_unlock() {
-  if (!container_) return;
-  transaction_engine& engine = container_->transactions();
-  if (!engine.in_transaction()) engine.commit_pending();
+// two commits refused. Inside a transaction commit_pending does nothing:
+// the transaction's commit does this. A failed commit has dropped its
+// changes, so the locks go regardless.
+void work_area::commit_then_unlock(const std::function<void()>& unlock) {
+  try {
+    if (container_) container_->transactions().commit_pending();
+  } catch (...) {
+    unlock();
+    throw;
+  }
+  unlock();
 }
 
 void work_area::before_rewrite(const char* what) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,7 @@ class work_area {
   friend class work_areas;
   work_area(work_areas& owner, std::string alias);
   void before_rewrite(const char* what);
-  void commit_before_unlock();
+  void commit_then_unlock(const std::function<void()>& unlock);
 
   work_areas* owner_;
   std::string alias_;
