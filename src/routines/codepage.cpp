@@ -105,11 +105,7 @@ const reverse_table& reverse_of(code_page page) {
 }  // namespace
 
 std::string to_utf8(std::string_view bytes, code_page page) {
-  // Most stored texts are plain ASCII, which needs no conversion: one OR
-  // over the bytes finds out, without a branch per byte.
-  unsigned char high = 0;
-  for (const char c : bytes) high |= static_cast<unsigned char>(c);
-  if (high < 0x80) return std::string(bytes);
+  if (is_ascii(bytes)) return std::string(bytes);  // most stored texts
   const upper_half& upper = upper_of(page);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

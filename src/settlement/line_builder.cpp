@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "routines/text_routines.h"
-#include "settlement/field_text.h"
 #include "settlement/fund_file_format.h"
 #include "settlement/line_codes.h"
 

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "settlement/field_text.h"
 #include "store/field_codec.h"
 #include "store/schema.h"
 #include "store/table.h"
@@ -76,20 +75,20 @@ bool has_layout(const store::table& t, bool six) {
 
 std::string_view field_name(line_field f) { return names[index(f)]; }
 
-settlement_line::settlement_line(bool pecset6) : layout_(&layout_of(pecset6)), pecset6_(pecset6) {
-  bytes_.fill(' ');
-}
+settlement_line::settlement_line(bool pecset6) : layout_(&layout_of(pecset6)) { bytes_.fill(' '); }
 
-std::size_t settlement_line::length() const { return (*layout_).at.back(); }
+bool settlement_line::pecset6() const { return layout_ == &layout_of(true); }
 
-std::size_t settlement_line::width(line_field f) const { return (*layout_).width[index(f)]; }
+std::size_t settlement_line::length() const { return layout_->at.back(); }
+
+std::size_t settlement_line::width(line_field f) const { return layout_->width[index(f)]; }
 
 std::string_view settlement_line::operator[](line_field f) const {
-  return {bytes_.data() + (*layout_).at[index(f)], width(f)};
+  return {bytes_.data() + layout_->at[index(f)], width(f)};
 }
 
 std::span<char> settlement_line::span(line_field f) {
-  return {bytes_.data() + (*layout_).at[index(f)], width(f)};
+  return {bytes_.data() + layout_->at[index(f)], width(f)};
 }
 
 void settlement_line::set(line_field f, std::string_view utf8) {
@@ -102,13 +101,13 @@ void settlement_line::fill(line_field f, char c) {
 }
 
 bool settlement_line::set_number(line_field f, Decimal value, int decimals) {
-  return write_number_field(span(f), value, decimals);
+  return store::codec::put_number(span(f), value, decimals);
 }
 
 void settlement_line::set_date(line_field f, Date value) {
   const std::span<char> s = span(f);
   if (s.size() == 8)
-    write_yyyymmdd(std::span<char, 8>(s.data(), 8), value);
+    store::codec::put_date(s, value);
   else
     set(f, value.to_yyyymmdd());
 }

@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "routines/date.h"
 #include "routines/decimal.h"
@@ -88,7 +87,7 @@ class settlement_line {
   // `pecset6` is set, otherwise in the 382-character one.
   explicit settlement_line(bool pecset6 = false);
 
-  bool pecset6() const { return pecset6_; }
+  bool pecset6() const;
   std::size_t width(line_field f) const;
   // The whole record without its deletion flag: 382 or 400 bytes.
   std::string_view bytes() const { return {bytes_.data(), length()}; }
@@ -107,7 +106,7 @@ class settlement_line {
   void set_date(line_field f, Date value);
 
   friend bool operator==(const settlement_line& a, const settlement_line& b) {
-    return a.pecset6_ == b.pecset6_ && a.bytes() == b.bytes();
+    return a.layout_ == b.layout_ && a.bytes() == b.bytes();
   }
 
  private:
@@ -115,8 +114,7 @@ class settlement_line {
   std::span<char> span(line_field f);
 
   std::array<char, 400> bytes_;
-  const line_layout* layout_;
-  bool pecset6_;
+  const line_layout* layout_;  // one of the two layouts
 };
 
 // Appends the line as a new record of `tbforg` (a tbforg or tbforg6

@@ -6,13 +6,8 @@
 namespace balnex::store::codec {
 
 namespace {
-__extension__ typedef unsigned __int128 uwide;
-}  // namespace
 
-// The scan's hot path, so in 64-bit arithmetic without a call; the same
-// result as Decimal::parse for every field text (a decimal comma aside,
-// which no writer of N fields uses and which is refused here).
-namespace {
+__extension__ typedef unsigned __int128 uwide;
 
 // The form nearly every stored number has: leading blanks, an optional
 // minus, 1 to 12 digits, optionally a point and at most 6 digits, and
@@ -41,6 +36,9 @@ std::optional<Decimal> common_number(std::string_view s) {
 
 }  // namespace
 
+// The scan's hot path, so in 64-bit arithmetic without a call; the same
+// result as Decimal::parse for every field text (a decimal comma aside,
+// which no writer of N fields uses and which is refused here).
 std::optional<Decimal> get_number(std::string_view s) {
   if (std::optional<Decimal> quick = common_number(s)) return quick;
   std::size_t i = 0, end = s.size();
@@ -102,6 +100,27 @@ std::optional<bool> get_logical(char c) {
   }
 }
 
+namespace {
+
+// Writes `magnitude` with `decimals` digits after a point leftwards from
+// `end`; returns where the text starts.
+template <typename Unsigned>
+char* put_digits(char* end, Unsigned magnitude, int decimals) {
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude > 0);
+  return p;
+}
+
+}  // namespace
+
 bool put_number(std::span<char> field, Decimal value, int decimals) {
   const std::int64_t units = value.units();
   bool negative = false;
@@ -123,15 +142,10 @@ bool put_number(std::span<char> field, Decimal value, int decimals) {
   // Digits from the right: the fraction, the point, the whole part, the sign.
   char buf[64];
   char* p = buf + sizeof buf;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude > 0);
+  if (magnitude <= UINT64_MAX)
+    p = put_digits(p, static_cast<std::uint64_t>(magnitude), decimals);  // no 128-bit divisions
+  else
+    p = put_digits(p, magnitude, decimals);
   if (negative) *--p = '-';
   const auto len = static_cast<std::size_t>(buf + sizeof buf - p);
   if (len > field.size()) {
@@ -150,11 +164,7 @@ void put_raw(std::span<char> field, std::string_view bytes, char pad) {
 }
 
 void put_text(std::span<char> field, std::string_view utf8, code_page page) {
-  // One OR over the bytes, without a branch per byte: this runs for every
-  // text field of every written record.
-  unsigned char high = 0;
-  for (char c : utf8) high |= static_cast<unsigned char>(c);
-  if (high < 0x80) {
+  if (is_ascii(utf8)) {
     put_raw(field, utf8, ' ');
   } else {
     put_raw(field, from_utf8(utf8, page), ' ');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace balnex::store {
@@ -82,6 +83,53 @@ TEST(field_codec, numbers_dates_and_logicals_read_back) {
   for (char c : std::string_view("TtYy")) EXPECT_EQ(codec::get_logical(c), true) << c;
   for (char c : std::string_view("FfNn")) EXPECT_EQ(codec::get_logical(c), false) << c;
   for (char c : std::string_view("? X0")) EXPECT_EQ(codec::get_logical(c), std::nullopt) << c;
+}
+
+// The settlement lines' shapes and the edges of the 64-bit range, also
+// where the value cannot fit at all or has more decimals than are kept.
+TEST(field_codec, put_number_is_to_field_at_the_edges) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t units[] = {0,
+                                1,
+                                4'999,
+                                5'000,
+                                -4'999,
+                                -5'000,
+                                -1,
+                                1'000'000,
+                                -1'000'000,
+                                185'000'000,
+                                5'005'000,
+                                -5'005'000,
+                                999'994'999,
+                                999'995'000,
+                                123'456'789'012,
+                                -999'999'999'995'000,
+                                max,
+                                min,
+                                max - 1,
+                                min + 1};
+  const struct {
+    int width, decimals;
+  } shapes[] = {{12, 2}, {14, 6}, {8, 0}, {3, 2}, {0, 2}, {25, 6}, {40, 1}, {10, 7}};
+  for (std::int64_t u : units)
+    for (const auto& s : shapes) {
+      const Decimal d = Decimal::from_units(u);
+      std::string field(static_cast<std::size_t>(s.width), '?');
+      codec::put_number(field, d, s.decimals);
+      EXPECT_EQ(field, d.to_field(s.width, s.decimals))
+          << u << " in " << s.width << "," << s.decimals;
+    }
+}
+
+TEST(field_codec, put_date_is_to_yyyymmdd) {
+  for (const Date d : {Date{}, *Date::from_ymd(2024, 3, 1), *Date::from_ymd(1900, 12, 31),
+                       *Date::from_ymd(9999, 1, 9), *Date::from_ymd(1, 1, 1)}) {
+    std::string field(8, '?');
+    codec::put_date(field, d);
+    EXPECT_EQ(field, d.to_yyyymmdd());
+  }
 }
 
 TEST(field_codec, text_is_coded_cut_and_padded) {
