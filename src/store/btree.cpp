@@ -11,16 +11,6 @@ namespace balnex::store {
 
 using namespace index_format;
 
-namespace {
-
-using page_buffer = std::array<std::byte, page_size>;
-
-bool same(entry_ref a, std::span<const std::byte> key, std::uint32_t recno) {
-  return compare_entries(a.key, a.recno, key, recno) == 0;
-}
-
-}  // namespace
-
 tree_root btree::create(btree_space& space) {
   page_buffer page;
   page_writer::init(page, kind_leaf);
@@ -31,7 +21,8 @@ tree_root btree::create(btree_space& space) {
 }
 
 page_no btree::descend(std::span<const std::byte> key, std::uint32_t recno, path& steps) {
-  if (root_.height == 0 || root_.height > max_height) throw_damaged_page(root_.root, "bad tree height");
+  if (root_.height == 0 || root_.height > max_height)
+    throw_damaged_page(root_.root, "bad tree height");
   page_no page = root_.root;
   for (std::size_t level = 0; level + 1 < root_.height; ++level) {
     page_reader r(space_.view(page), page, kind_interior);
@@ -49,7 +40,7 @@ bool btree::insert(std::span<const std::byte> key, std::uint32_t recno) {
   {
     page_reader r(space_.view(leaf), leaf, kind_leaf);
     std::size_t pos = r.lower_bound(key, recno);
-    if (pos < r.count() && same(r.entry(pos), key, recno)) return false;
+    if (pos < r.count() && same_entry(r.entry(pos), key, recno)) return false;
     if (r.free_bytes() >= page_writer::cell_bytes(key.size(), true)) {
       page_writer w(space_.edit(leaf), leaf);
       if (!w.insert(pos, {key, recno})) throw_damaged_page(leaf, "free space miscounted");
@@ -66,7 +57,9 @@ void btree::split_leaf(page_no leaf, std::size_t pos, entry_ref added, path& ste
   std::memcpy(old_bytes.data(), space_.view(leaf).data(), page_size);
   page_reader old(old_bytes, leaf, kind_leaf);
   const std::size_t n = old.count() + 1;
-  auto at = [&](std::size_t i) { return i < pos ? old.entry(i) : i == pos ? added : old.entry(i - 1); };
+  auto at = [&](std::size_t i) {
+    return i < pos ? old.entry(i) : i == pos ? added : old.entry(i - 1);
+  };
 
   // Appending at the end of the last leaf (serials, dates of new records)
   // leaves the old page full and starts a new one; otherwise split by bytes.
@@ -76,7 +69,8 @@ void btree::split_leaf(page_no leaf, std::size_t pos, entry_ref added, path& ste
     for (std::size_t i = 0; i < n; ++i) total += page_writer::cell_bytes(at(i).key.size(), true);
     std::size_t left = 0;
     split = 0;
-    while (split < n - 1 && left < total / 2) left += page_writer::cell_bytes(at(split++).key.size(), true);
+    while (split < n - 1 && left < total / 2)
+      left += page_writer::cell_bytes(at(split++).key.size(), true);
     if (split == 0) split = 1;
   }
 
@@ -146,7 +140,8 @@ void btree::add_to_parent(path& steps, int level, entry_ref separator, page_no c
     std::size_t total = 0;
     for (std::size_t i = 0; i < n; ++i) total += page_writer::cell_bytes(at(i).e.key.size(), false);
     std::size_t mid = 0, left = 0;
-    while (mid < n - 2 && left < total / 2) left += page_writer::cell_bytes(at(mid++).e.key.size(), false);
+    while (mid < n - 2 && left < total / 2)
+      left += page_writer::cell_bytes(at(mid++).e.key.size(), false);
     if (mid == 0) mid = 1;
 
     page_no right = space_.allocate();
@@ -156,10 +151,12 @@ void btree::add_to_parent(path& steps, int level, entry_ref separator, page_no c
     page_writer l(left_bytes, page), r(right_bytes, right);
     l.set_link0(old.link0());
     for (std::size_t i = 0; i < mid; ++i)
-      if (!l.insert(l.count(), at(i).e, at(i).child)) throw_damaged_page(page, "split does not fit");
+      if (!l.insert(l.count(), at(i).e, at(i).child))
+        throw_damaged_page(page, "split does not fit");
     r.set_link0(at(mid).child);
     for (std::size_t i = mid + 1; i < n; ++i)
-      if (!r.insert(r.count(), at(i).e, at(i).child)) throw_damaged_page(page, "split does not fit");
+      if (!r.insert(r.count(), at(i).e, at(i).child))
+        throw_damaged_page(page, "split does not fit");
     key_bytes up_key(at(mid).e.key);
     std::uint32_t up_recno = at(mid).e.recno;
     space_.write(page, left_bytes);

@@ -9,8 +9,6 @@ using namespace index_format;
 
 namespace {
 
-using page_buffer = std::array<std::byte, page_size>;
-
 // Pages are filled to this many bytes of cells and slots.
 constexpr std::size_t fill_target = (page_size - p_slots) * 9 / 10;
 

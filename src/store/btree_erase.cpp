@@ -13,12 +13,6 @@ using namespace index_format;
 
 namespace {
 
-using page_buffer = std::array<std::byte, page_size>;
-
-bool same(entry_ref a, std::span<const std::byte> key, std::uint32_t recno) {
-  return compare_entries(a.key, a.recno, key, recno) == 0;
-}
-
 // Bytes of page content (cells and slots) that a page can hold.
 constexpr std::size_t capacity = page_size - p_slots;
 
@@ -33,7 +27,7 @@ bool btree::erase(std::span<const std::byte> key, std::uint32_t recno) {
   {
     page_reader r(space_.view(leaf), leaf, kind_leaf);
     std::size_t pos = r.lower_bound(key, recno);
-    if (pos >= r.count() || !same(r.entry(pos), key, recno)) return false;
+    if (pos >= r.count() || !same_entry(r.entry(pos), key, recno)) return false;
     page_writer w(space_.edit(leaf), leaf);
     w.erase(pos);
     empty = w.count() == 0;

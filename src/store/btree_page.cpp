@@ -76,11 +76,14 @@ std::size_t page_reader::contiguous_free() const {
   return get16(bytes_, p_cell_start) - (p_slots + count_ * slot_size);
 }
 
-std::size_t page_reader::free_bytes() const { return contiguous_free() + get16(bytes_, p_fragments); }
+std::size_t page_reader::free_bytes() const {
+  return contiguous_free() + get16(bytes_, p_fragments);
+}
 
 std::size_t page_reader::cell_size(std::size_t i) const {
   std::size_t off = cell_offset(i);
-  return (leaf() ? cell_overhead_leaf : cell_overhead_interior) + std::to_integer<std::size_t>(bytes_[off]);
+  return (leaf() ? cell_overhead_leaf : cell_overhead_interior) +
+         std::to_integer<std::size_t>(bytes_[off]);
 }
 
 page_writer::page_writer(std::span<std::byte> bytes, page_no page)

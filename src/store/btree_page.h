@@ -9,6 +9,7 @@
 // a pager page opened for writing. The byte layout is in index_format.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,6 +27,14 @@ struct entry_ref {
 
 int compare_entries(std::span<const std::byte> key_a, std::uint32_t recno_a,
                     std::span<const std::byte> key_b, std::uint32_t recno_b);
+
+// Whether `a` is the entry (key, recno).
+inline bool same_entry(entry_ref a, std::span<const std::byte> key, std::uint32_t recno) {
+  return compare_entries(a.key, a.recno, key, recno) == 0;
+}
+
+// One page's bytes, held whole while it is built or changed.
+using page_buffer = std::array<std::byte, index_format::page_size>;
 
 [[noreturn]] void throw_damaged_page(index_format::page_no page, const char* what);
 
@@ -50,7 +59,8 @@ class page_reader {
   index_format::page_no subtree(std::size_t i) const { return i == 0 ? link0() : child(i - 1); }
 
   // The first cell whose entry is >= (key, recno), or > it when `after`.
-  std::size_t lower_bound(std::span<const std::byte> key, std::uint32_t recno, bool after = false) const;
+  std::size_t lower_bound(std::span<const std::byte> key, std::uint32_t recno,
+                          bool after = false) const;
   // Interior pages: the slot of the subtree that holds (key, recno): the
   // number of cells whose entry is <= it.
   std::size_t subtree_slot(std::span<const std::byte> key, std::uint32_t recno) const {

@@ -27,7 +27,9 @@ std::span<std::byte> btree_space::edit(page_no page) {
   return bytes;
 }
 
-void btree_space::write(page_no page, std::span<const std::byte> bytes) { write_at(page, 0, bytes); }
+void btree_space::write(page_no page, std::span<const std::byte> bytes) {
+  write_at(page, 0, bytes);
+}
 
 void btree_space::write_at(page_no page, std::size_t offset, std::span<const std::byte> bytes) {
   check(page);
@@ -41,7 +43,8 @@ page_no btree_space::allocate() {
     if (std::to_integer<std::uint8_t>(bytes[p_kind]) != kind_free)
       throw_damaged_page(page, "free list holds a page in use");
     page_no next = get32(bytes, p_link0);
-    if (next != 0 && next >= counters_.page_count) throw_damaged_page(page, "free list leaves the file");
+    if (next != 0 && next >= counters_.page_count)
+      throw_damaged_page(page, "free list leaves the file");
     counters_.free_head = next;
     if (counters_.free_count > 0) --counters_.free_count;
     return page;

@@ -49,7 +49,8 @@ tree_position btree::next(tree_position at) {
   {
     page_reader r(space_.view(at.leaf), at.leaf, kind_leaf);
     if (at.slot + 1 < r.count()) return {at.leaf, at.slot + 1};
-    if (r.count() == 0 || at.slot >= r.count()) throw_damaged_page(at.leaf, "position outside the page");
+    if (r.count() == 0 || at.slot >= r.count())
+      throw_damaged_page(at.leaf, "position outside the page");
     following = r.link1();
     if (following == 0) return {};
     entry_ref e = r.entry(r.count() - 1);
