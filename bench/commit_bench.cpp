@@ -20,10 +20,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/container.h"
-#include "store/schema.h"
-#include "store/tagged_table.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/table/schema.h"
+#include "store/index/tagged_table.h"
+#include "store/cursor/work_area.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "masterdata/catalogue/service_search.h"
-#include "store/cursor.h"
-#include "store/vfs.h"
-#include "store/schema.h"
-#include "store/table_files.h"
-#include "store/tagged_table.h"
+#include "store/cursor/cursor.h"
+#include "store/file/vfs.h"
+#include "store/table/schema.h"
+#include "store/table/table_files.h"
+#include "store/index/tagged_table.h"
 
 namespace {
 

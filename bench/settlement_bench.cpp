@@ -33,9 +33,9 @@
 #include "settlement/settlement_destinations.h"
 #include "settlement/settlement_file_names.h"
 #include "settlement/settlement_line.h"
-#include "store/cursor.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/cursor/cursor.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace {
 

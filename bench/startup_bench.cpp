@@ -20,9 +20,9 @@
 #include "routines/scripted_message_box.h"
 #include "startup/startup_sequence.h"
 #include "startup/store_container_service.h"
-#include "store/lock_vfs.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/file/lock_vfs.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace {
 

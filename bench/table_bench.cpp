@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "store/cursor.h"
-#include "store/schema.h"
-#include "store/tagged_table.h"
+#include "store/cursor/cursor.h"
+#include "store/table/schema.h"
+#include "store/index/tagged_table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "editing/store_backend.h"
 
-#include "store/container.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::editing {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "settlement/fund_file_format.h"
-#include "store/dbf_header.h"
-#include "store/table.h"
+#include "store/table/dbf_header.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 namespace {

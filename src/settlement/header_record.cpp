@@ -3,7 +3,7 @@
 #include "routines/decimal.h"
 #include "routines/text_routines.h"
 #include "settlement/fund_file_format.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 

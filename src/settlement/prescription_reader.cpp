@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "routines/text_routines.h"
-#include "store/cursor.h"
-#include "store/table.h"
-#include "store/tagged_table.h"
+#include "store/cursor/cursor.h"
+#include "store/table/table.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::settlement {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/case_insensitive_paths.h"
 #include "settlement/fund_files.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 namespace {

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/field_codec.h"
-#include "store/schema.h"
-#include "store/table.h"
-#include "store/vfs.h"
+#include "store/table/field_codec.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
+#include "store/file/vfs.h"
 
 namespace balnex::settlement {
 

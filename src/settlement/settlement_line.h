@@ -18,7 +18,7 @@
 
 #include "routines/date.h"
 #include "routines/decimal.h"
-#include "store/record_buffer.h"
+#include "store/table/record_buffer.h"
 
 namespace balnex::store {
 class table;

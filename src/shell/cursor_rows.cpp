@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "store/tagged_table.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::shell {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "shell/row_source.h"
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::shell {
 

@@ -2,7 +2,7 @@
 
 #include "routines/scrambler.h"
 #include "startup/folder_tables.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex {
 

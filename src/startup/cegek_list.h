@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

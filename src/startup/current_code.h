@@ -10,7 +10,7 @@
 #include "routines/environment.h"
 #include "routines/message_box.h"
 #include "startup/code_folders.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

@@ -10,7 +10,7 @@
 #include <typeinfo>
 
 #include "routines/program_error.h"
-#include "store/vfs.h"
+#include "store/file/vfs.h"
 
 namespace balnex {
 namespace {

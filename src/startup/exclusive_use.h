@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/lock_vfs.h"
+#include "store/file/lock_vfs.h"
 
 namespace balnex {
 

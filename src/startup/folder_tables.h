@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

@@ -4,7 +4,7 @@
 #include "routines/codepage.h"
 #include "startup/environment_setup.h"
 #include "startup/folder_tables.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex {
 namespace {

@@ -18,7 +18,7 @@
 #include "routines/message_box.h"
 #include "startup/code_folders.h"
 #include "startup/use_guard.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

@@ -27,8 +27,8 @@
 #include "startup/shutdown.h"
 #include "startup/startup_sequence.h"
 #include "startup/store_container_service.h"
-#include "store/vfs.h"
-#include "store/work_area.h"
+#include "store/file/vfs.h"
+#include "store/cursor/work_area.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "startup/folder_tables.h"
 #include "startup/table_upgrade_copy.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex {
 namespace {

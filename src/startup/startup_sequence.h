@@ -48,8 +48,8 @@
 #include "startup/container_service.h"
 #include "startup/startup_ui.h"
 #include "startup/use_guard.h"
-#include "store/lock_vfs.h"
-#include "store/table.h"
+#include "store/file/lock_vfs.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

@@ -1,7 +1,7 @@
 #include "startup/store_container_service.h"
 
 #include "startup/folder_tables.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex {
 

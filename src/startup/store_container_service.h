@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "startup/container_service.h"
-#include "store/container.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex {
 

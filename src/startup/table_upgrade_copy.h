@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex {
 

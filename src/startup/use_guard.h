@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "store/lock_offsets.h"
-#include "store/vfs.h"
+#include "store/file/lock_offsets.h"
+#include "store/file/vfs.h"
 
 namespace balnex {
 

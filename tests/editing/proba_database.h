@@ -16,10 +16,10 @@
 #include "support/temp_folder.h"
 #include "routines/date.h"
 #include "routines/decimal.h"
-#include "store/container.h"
-#include "store/field_def.h"
-#include "store/tagged_table.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/table/field_def.h"
+#include "store/index/tagged_table.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::editing::testing {
 

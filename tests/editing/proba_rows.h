@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "shell/row_source.h"
-#include "store/cursor.h"
-#include "store/work_area.h"
+#include "store/cursor/cursor.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::editing::testing {
 

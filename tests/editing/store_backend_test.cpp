@@ -5,9 +5,9 @@
 
 #include "editing/store_backend.h"
 #include "proba_database.h"
-#include "store/container.h"
-#include "store/memory_vfs.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/file/memory_vfs.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::editing::testing {
 namespace {

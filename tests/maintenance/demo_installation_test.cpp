@@ -12,9 +12,9 @@
 #include "routines/scrambler.h"
 #include "routines/taj.h"
 #include "routines/text_routines.h"
-#include "store/container.h"
-#include "store/cursor.h"
-#include "store/table_files.h"
+#include "store/container/container.h"
+#include "store/cursor/cursor.h"
+#include "store/table/table_files.h"
 #include "template_fixture.h"
 
 namespace balnex::maintenance {

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "routines/date.h"
-#include "store/container.h"
-#include "store/schema.h"
+#include "store/container/container.h"
+#include "store/table/schema.h"
 #include "template_fixture.h"
 
 namespace balnex::maintenance {

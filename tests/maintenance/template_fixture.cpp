@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "maintenance/template/installation_template.h"
-#include "store/schema.h"
-#include "store/tagged_table.h"
+#include "store/table/schema.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::maintenance::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/table.h"
+#include "store/table/table.h"
 
 #include "support/python_runner.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include "sample_prescriptions.h"
 #include "settlement/fund_files.h"
 #include "settlement/settlement_line.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 namespace {

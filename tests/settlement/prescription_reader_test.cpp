@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "sample_prescriptions.h"
-#include "store/schema.h"
-#include "store/table.h"
-#include "store/table_files.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
+#include "store/table/table_files.h"
 
 namespace balnex::settlement {
 namespace {

@@ -12,8 +12,8 @@
 #include "settlement/settlement_destinations.h"
 #include "settlement/settlement_line.h"
 #include "settlement_doubles.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 namespace {

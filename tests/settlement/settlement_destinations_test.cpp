@@ -8,8 +8,8 @@
 #include "routines/scripted_message_box.h"
 #include "sample_prescriptions.h"
 #include "settlement/header_record.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace balnex::settlement {
 namespace {

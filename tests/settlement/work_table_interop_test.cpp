@@ -5,8 +5,8 @@
 
 #include "sample_prescriptions.h"
 #include "settlement/settlement_line.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 #include "support/python_runner.h"
 
 namespace balnex::settlement {

@@ -6,11 +6,11 @@
 
 #include "shell/cursor_rows.h"
 #include "shell/grid_view.h"
-#include "store/cursor.h"
-#include "store/memory_vfs.h"
-#include "store/schema.h"
-#include "store/table_files.h"
-#include "store/tagged_table.h"
+#include "store/cursor/cursor.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/schema.h"
+#include "store/table/table_files.h"
+#include "store/index/tagged_table.h"
 
 using namespace balnex;
 

@@ -6,7 +6,7 @@
 
 #include "startup/store_container_service.h"
 #include "startup_fixture.h"
-#include "store/container.h"
+#include "store/container/container.h"
 
 namespace balnex::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "routines/scripted_message_box.h"
 #include "startup/errhand.h"
 #include "startup/shutdown.h"
-#include "store/vfs.h"
+#include "store/file/vfs.h"
 
 namespace balnex {
 namespace {

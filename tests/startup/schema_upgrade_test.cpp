@@ -9,7 +9,7 @@
 
 #include "startup/schema_upgrade.h"
 #include "startup_fixture.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::testing {
 namespace {

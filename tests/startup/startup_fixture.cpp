@@ -10,8 +10,8 @@
 
 #include "routines/codepage.h"
 #include "routines/scrambler.h"
-#include "store/schema.h"
-#include "store/table.h"
+#include "store/table/schema.h"
+#include "store/table/table.h"
 
 namespace balnex::testing {
 

@@ -19,7 +19,7 @@
 #include "startup/container_service.h"
 #include "startup/startup_sequence.h"
 #include "startup/startup_ui.h"
-#include "store/lock_vfs.h"
+#include "store/file/lock_vfs.h"
 #include "support/python_runner.h"
 
 namespace balnex::testing {

@@ -10,7 +10,7 @@
 #include "startup/error_info.h"
 #include "startup/folder_tables.h"
 #include "startup_fixture.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "store/container.h"
+#include "store/container/container.h"
 
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
-#include "store/schema.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/schema.h"
 #include "store/store_test_support.h"
-#include "store/table.h"
+#include "store/table/table.h"
 #include "store/txn_fixture.h"
 
 namespace balnex::store {

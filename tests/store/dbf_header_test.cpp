@@ -1,11 +1,11 @@
-#include "store/dbf_header.h"
+#include "store/table/dbf_header.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "store/store_test_support.h"
-#include "store/table_format.h"
+#include "store/table/table_format.h"
 
 namespace balnex::store {
 namespace {

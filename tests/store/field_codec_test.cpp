@@ -1,4 +1,4 @@
-#include "store/field_codec.h"
+#include "store/table/field_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // index no longer fits and is rebuilt on open, as is a deleted one.
 #include <gtest/gtest.h>
 
-#include "store/table_files.h"
+#include "store/table/table_files.h"
 #include "store/tagged_fixture.h"
 
 namespace balnex::store {

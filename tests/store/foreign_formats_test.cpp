@@ -3,9 +3,9 @@
 // never touched, and each memo pointer moves with its record.
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::store {
 namespace {

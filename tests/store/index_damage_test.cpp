@@ -7,8 +7,8 @@
 #include <random>
 
 #include "index_fixture.h"
-#include "store/index_header.h"
-#include "store/key_collator.h"
+#include "store/index/index_header.h"
+#include "store/index/key_collator.h"
 
 namespace balnex::store {
 namespace {

@@ -1,6 +1,6 @@
 // The index file: reopening, the table signature, tag mismatch, rebuilding,
 // rollback and reuse of freed pages.
-#include "store/index_file.h"
+#include "store/index/index_file.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/index_cursor.h"
-#include "store/index_file.h"
-#include "store/memory_vfs.h"
+#include "store/index/index_cursor.h"
+#include "store/index/index_file.h"
+#include "store/file/memory_vfs.h"
 
 namespace balnex::store::testing {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "store/index_file.h"
-#include "store/index_path.h"
+#include "store/index/index_file.h"
+#include "store/index/index_path.h"
 #include "store/tagged_fixture.h"
 
 namespace balnex::store {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "index_fixture.h"
-#include "store/key_builder.h"
+#include "store/index/key_builder.h"
 
 namespace balnex::store {
 namespace {

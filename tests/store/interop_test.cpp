@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/store_test_support.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::store {
 namespace {

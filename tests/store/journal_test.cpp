@@ -1,13 +1,13 @@
-#include "store/journal.h"
+#include "store/container/journal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "store/journal_crc.h"
-#include "store/journal_replay.h"
-#include "store/memory_vfs.h"
+#include "store/container/journal_crc.h"
+#include "store/container/journal_replay.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
 
 namespace balnex::store {

@@ -1,5 +1,5 @@
 // Key order of tags: Hungarian collation, compound keys, numbers, dates, seeks.
-#include "store/key_builder.h"
+#include "store/index/key_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Order-preserving forms of numbers, dates and logicals.
-#include "store/key_codec.h"
+#include "store/index/key_codec.h"
 
 #include <gtest/gtest.h>
 

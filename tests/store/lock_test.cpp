@@ -5,12 +5,12 @@
 #include <chrono>
 #include <functional>
 
-#include "store/lock_vfs.h"
-#include "store/memory_vfs.h"
-#include "store/schema.h"
+#include "store/file/lock_vfs.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/schema.h"
 #include "store/store_test_support.h"
 #include "store/txn_fixture.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::store {
 namespace {

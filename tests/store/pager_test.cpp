@@ -1,11 +1,11 @@
-#include "store/pager.h"
+#include "store/file/pager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 
 namespace balnex::store {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "routines/date.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 #include "support/python_runner.h"
 #include "support/temp_folder.h"

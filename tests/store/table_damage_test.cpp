@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::store {
 namespace {

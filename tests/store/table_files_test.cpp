@@ -2,7 +2,7 @@
 // kind of folder, with its tags, readable by Python's dbf.
 #include <gtest/gtest.h>
 
-#include "store/table_files.h"
+#include "store/table/table_files.h"
 #include "store/tagged_fixture.h"
 
 namespace balnex::store {

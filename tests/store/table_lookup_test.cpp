@@ -1,11 +1,11 @@
-#include "store/table_lookup.h"
+#include "store/cursor/table_lookup.h"
 
 #include <gtest/gtest.h>
 
-#include "store/container.h"
-#include "store/memory_vfs.h"
+#include "store/container/container.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/table_lookup_name.h"
+#include "store/cursor/table_lookup_name.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/table.h"
+#include "store/table/table.h"
 
 namespace balnex::store {
 namespace {

@@ -1,8 +1,8 @@
-#include "store/table.h"
+#include "store/table/table.h"
 
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
 
 namespace balnex::store {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "store/cursor.h"
-#include "store/memory_vfs.h"
-#include "store/schema.h"
+#include "store/cursor/cursor.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/schema.h"
 #include "store/store_test_support.h"
-#include "store/tag_consistency.h"
-#include "store/tagged_table.h"
+#include "store/index/tag_consistency.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::store::testing {
 

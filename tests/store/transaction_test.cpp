@@ -1,11 +1,11 @@
-#include "store/transaction.h"
+#include "store/container/transaction.h"
 
 #include <gtest/gtest.h>
 
-#include "store/container.h"
-#include "store/container_header.h"
-#include "store/journal.h"
-#include "store/memory_vfs.h"
+#include "store/container/container.h"
+#include "store/container/container_header.h"
+#include "store/container/journal.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
 #include "store/txn_fixture.h"
 

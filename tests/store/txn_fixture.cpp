@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "store/schema.h"
+#include "store/table/schema.h"
 #include "store/store_test_support.h"
-#include "store/tag_consistency.h"
-#include "store/tagged_table.h"
+#include "store/index/tag_consistency.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::store::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "store/container.h"
-#include "store/vfs.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/file/vfs.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::store::testing {
 

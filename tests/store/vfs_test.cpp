@@ -3,9 +3,9 @@
 // locks between two opens of one file).
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/vfs.h"
+#include "store/file/vfs.h"
 
 namespace balnex::store {
 namespace {

@@ -1,11 +1,11 @@
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 #include <gtest/gtest.h>
 
-#include "store/memory_vfs.h"
-#include "store/schema.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/schema.h"
 #include "store/store_test_support.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::store {
 namespace {

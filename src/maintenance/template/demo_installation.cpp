@@ -12,7 +12,7 @@
 #include "routines/calendar_routines.h"
 #include "routines/scrambler.h"
 #include "routines/text_routines.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex::maintenance {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "maintenance/template/template_table.h"
 #include "routines/calendar_routines.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex::maintenance {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "maintenance/template/template_table.h"
-#include "store/container.h"
-#include "store/schema.h"
-#include "store/table_files.h"
+#include "store/container/container.h"
+#include "store/table/schema.h"
+#include "store/table/table_files.h"
 
 namespace balnex::maintenance {
 namespace {

@@ -6,7 +6,7 @@
 #include "maintenance/template/template_table.h"
 #include "routines/codepage.h"
 #include "routines/utf8.h"
-#include "store/schema.h"
+#include "store/table/schema.h"
 
 namespace balnex::maintenance {
 namespace {

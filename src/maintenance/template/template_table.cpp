@@ -4,7 +4,7 @@
 #include <string>
 
 #include "routines/codepage.h"
-#include "store/table_files.h"
+#include "store/table/table_files.h"
 
 namespace balnex::maintenance {
 namespace {

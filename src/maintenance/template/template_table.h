@@ -14,9 +14,9 @@
 
 #include "maintenance/template/sample_catalogue.h"
 #include "routines/decimal.h"
-#include "store/record_buffer.h"
-#include "store/schema.h"
-#include "store/tagged_table.h"
+#include "store/table/record_buffer.h"
+#include "store/table/schema.h"
+#include "store/index/tagged_table.h"
 
 namespace balnex::maintenance {
 

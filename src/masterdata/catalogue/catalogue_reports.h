@@ -10,7 +10,7 @@
 #include "routines/date.h"
 #include "shell/report/report_layout.h"
 #include "shell/report/vector_report_rows.h"
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

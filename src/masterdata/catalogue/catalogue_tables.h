@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

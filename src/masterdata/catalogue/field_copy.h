@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

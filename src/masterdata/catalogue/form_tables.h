@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/container.h"
-#include "store/work_area_routines.h"
+#include "store/container/container.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 

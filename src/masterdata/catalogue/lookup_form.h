@@ -22,7 +22,7 @@
 #include "shell/grid_view.h"
 #include "shell/line_box.h"
 #include "shell/modal_form.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

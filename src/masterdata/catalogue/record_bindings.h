@@ -9,7 +9,7 @@
 #include "routines/date.h"
 #include "routines/decimal.h"
 #include "shell/binding.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

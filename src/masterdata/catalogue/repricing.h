@@ -19,7 +19,7 @@
 #include <cstddef>
 
 #include "routines/date.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

@@ -4,8 +4,8 @@
 
 #include "masterdata/catalogue/field_copy.h"
 #include "masterdata/catalogue/service_search.h"
-#include "store/container.h"
-#include "store/transaction.h"
+#include "store/container/container.h"
+#include "store/container/transaction.h"
 
 namespace balnex::masterdata {
 namespace {

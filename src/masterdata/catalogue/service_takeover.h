@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

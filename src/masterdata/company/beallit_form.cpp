@@ -1,7 +1,7 @@
 #include "masterdata/company/beallit_form.h"
 
 #include "masterdata/company/company_checks.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 namespace {

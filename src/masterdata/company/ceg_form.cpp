@@ -13,8 +13,8 @@
 #include "masterdata/company/service_classification.h"
 #include "platform/secret_key_file.h"
 #include "routines/text_routines.h"
-#include "store/container.h"
-#include "store/work_area_routines.h"
+#include "store/container/container.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 namespace {

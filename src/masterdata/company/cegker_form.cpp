@@ -6,7 +6,7 @@
 #include "masterdata/company/company_tables.h"
 #include "routines/scrambler.h"
 #include "shell/form_style.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "routines/date.h"
 #include "routines/decimal.h"
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

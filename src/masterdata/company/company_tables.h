@@ -8,7 +8,7 @@
 
 #include "routines/date.h"
 #include "routines/environment.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

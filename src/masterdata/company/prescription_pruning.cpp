@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "masterdata/company/table_file_copy.h"
-#include "store/container.h"
-#include "store/index_path.h"
+#include "store/container/container.h"
+#include "store/index/index_path.h"
 
 namespace balnex::masterdata {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "routines/message_box.h"
-#include "store/work_area.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 

@@ -5,7 +5,7 @@
 // The company form calls this on OK when the classification is not blank.
 #pragma once
 
-#include "store/cursor.h"
+#include "store/cursor/cursor.h"
 
 namespace balnex::masterdata {
 

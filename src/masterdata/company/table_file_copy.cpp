@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "store/index_path.h"
+#include "store/index/index_path.h"
 
 namespace balnex::masterdata {
 

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "store/vfs.h"
+#include "store/file/vfs.h"
 
 namespace balnex::masterdata {
 

@@ -16,10 +16,10 @@
 
 #include "routines/date.h"
 #include "routines/decimal.h"
-#include "store/container.h"
-#include "store/schema.h"
-#include "store/table_files.h"
-#include "store/work_area.h"
+#include "store/container/container.h"
+#include "store/table/schema.h"
+#include "store/table/table_files.h"
+#include "store/cursor/work_area.h"
 
 namespace balnex::masterdata::testing {
 

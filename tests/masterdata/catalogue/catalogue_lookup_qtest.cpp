@@ -8,7 +8,7 @@
 #include "masterdata/catalogue/atarazas_form.h"
 #include "masterdata/catalogue/lookup_form.h"
 #include "masterdata/catalogue/oep_form.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 using namespace balnex;
 using namespace balnex::editing;

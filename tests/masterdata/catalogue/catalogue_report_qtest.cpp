@@ -8,7 +8,7 @@
 #include "catalogue_fixture.h"
 #include "masterdata/catalogue/catalogue_reports.h"
 #include "shell/report/report_pdf.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 using namespace balnex;
 using namespace balnex::masterdata;

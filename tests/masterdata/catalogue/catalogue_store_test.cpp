@@ -9,7 +9,7 @@
 #include "masterdata/catalogue/code_check.h"
 #include "masterdata/catalogue/service_search.h"
 #include "masterdata/catalogue/service_takeover.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "catalogue_fixture.h"
 #include "masterdata/catalogue/catalogue_tables.h"
-#include "store/work_area_routines.h"
+#include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "company_fixture.h"
-#include "store/index_path.h"
+#include "store/index/index_path.h"
 
 namespace balnex::masterdata::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "store/crash/recording_vfs.h"
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
 #include "store/txn_fixture.h"
 

@@ -17,7 +17,7 @@
 
 #include "store/store_test_support.h"
 #include "store/txn_fixture.h"
-#include "store/vfs.h"
+#include "store/file/vfs.h"
 
 namespace balnex::store {
 namespace {

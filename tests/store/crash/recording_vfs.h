@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "store/memory_vfs.h"
+#include "store/file/memory_vfs.h"
 
 namespace balnex::store::testing {
 

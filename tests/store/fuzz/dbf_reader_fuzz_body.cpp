@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "store/memory_vfs.h"
-#include "store/table.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/table.h"
 
 namespace balnex::store::fuzz {
 

@@ -1,0 +1,135 @@
+// transaction_engine: members, begin, rollback, refresh, the guard. The
+// commit is in transaction_commit.cpp, recovery and the checkpoint in
+// transaction_checkpoint.cpp.
+#include <algorithm>
+
+#include "store/container/container_header.h"
+#include "store/container/transaction.h"
+
+namespace balnex::store {
+
+transaction_engine::transaction_engine(vfs& fs, std::filesystem::path folder, vfs_file& header,
+                                       std::unique_ptr<journal> log, std::uint64_t generation,
+                                       transaction_options options)
+    : fs_(&fs),
+      folder_(std::move(folder)),
+      header_(&header),
+      journal_(std::move(log)),
+      generation_(generation),
+      options_(options) {}
+
+transaction_engine::~transaction_engine() = default;
+
+void transaction_engine::require_usable(const char* what) const {
+  if (state_ == state::error)
+    throw store_error(folder_.string() + ": cannot " + what +
+                      ": an earlier commit failed half-way; the container must be closed and "
+                      "opened again, which completes it");
+}
+
+void transaction_engine::attach(transaction_member& member) {
+  if (std::find(members_.begin(), members_.end(), &member) == members_.end())
+    members_.push_back(&member);
+}
+
+void transaction_engine::detach(transaction_member& member) {
+  auto it = std::find(members_.begin(), members_.end(), &member);
+  if (it == members_.end()) return;
+  files_.clear();
+  member.journal_files(files_);
+  const bool changed =
+      std::any_of(files_.begin(), files_.end(), [](const auto& f) { return f.pages->dirty(); });
+  if (changed && state_ == state::active)
+    throw store_error(folder_.string() + "/" + files_.front().name +
+                      ": cannot close a table with changes in an open transaction");
+  if (changed) commit_pending();
+  member.release_locks();
+  members_.erase(it);
+}
+
+void transaction_engine::drop(transaction_member& member) noexcept {
+  std::erase(members_, &member);
+}
+
+void transaction_engine::begin() {
+  require_usable("begin a transaction");
+  if (state_ != state::idle)
+    throw store_error(folder_.string() +
+                      ": a transaction is already open; commit it or roll it back first");
+  refresh();
+  state_ = state::active;
+}
+
+void transaction_engine::rollback() {
+  require_usable("roll back");
+  if (state_ != state::active)
+    throw store_error(folder_.string() + ": rollback without an open transaction");
+  discard_all();
+  release_all_locks();
+  state_ = state::idle;
+}
+
+void transaction_engine::discard_all() {
+  // Every member is tried, so that one failure does not leave others
+  // holding changes; the first failure is the one reported.
+  std::exception_ptr first;
+  for (transaction_member* m : members_) {
+    try {
+      m->discard_changes();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) {
+    state_ = state::error;
+    std::rethrow_exception(first);
+  }
+}
+
+void transaction_engine::release_all_locks() {
+  for (transaction_member* m : members_) m->release_locks();
+}
+
+void transaction_engine::refresh() {
+  require_usable("refresh the tables");
+  if (state_ != state::idle) return;
+  commit_pending();
+  if (read_container_state(*header_).change_counter == seen_counter_) return;
+  // Under the lock, so that no commit writes the files while they are read
+  // back.
+  files_lock lock(*this);
+  const container_state now = read_container_state(*header_);
+  for (transaction_member* m : members_) m->reload_from_files();
+  seen_counter_ = now.change_counter;
+}
+
+void transaction_engine::commit_pending() {
+  require_usable("write");
+  if (state_ != state::idle || !any_changes()) return;
+  state_ = state::active;
+  commit();
+}
+
+transaction_guard::~transaction_guard() {
+  if (!open_) return;
+  try {
+    // A commit that failed may have left the transaction open (the commit
+    // lock was not to be had): it is rolled back like a forgotten one.
+    if (engine_.in_transaction()) engine_.rollback();
+  } catch (...) {
+    // A destructor cannot report; the engine is in its error state and
+    // says so at the next call.
+  }
+}
+
+void transaction_guard::commit() {
+  engine_.commit();
+  open_ = false;
+}
+
+void transaction_guard::rollback() {
+  open_ = false;
+  engine_.rollback();
+}
+
+}  // namespace balnex::store

@@ -1,0 +1,162 @@
+// transaction_engine: begin, commit and rollback over the open tables of one
+// container, with the redo journal and the commit lock. The design, its
+// invariants and the state machine are in journal.h.
+//
+// The container owns one engine; the work-area layer attaches every
+// container table it opens (transaction_member.h). A commit costs one
+// journal write and one sync, plus, now and then, a checkpoint. Changes
+// made outside a transaction are committed as a transaction of their own at
+// the next begin, refresh, close or checkpoint (commit_pending).
+//
+// Other processes: their commits are seen by the change counter of the
+// container header. refresh() (at begin, and whenever the work-area layer
+// opens a table or locks a record) drops the caches of every member when it
+// moved. A commit whose transaction overlapped another process's commit is
+// refused and its changes dropped, since its pages were read before the
+// other commit and writing them would undo it. Within this process, a table
+// open in two work areas may be changed through one of them per
+// transaction; the other re-reads its pages after the commit.
+//
+// Failures: misuse (commit without begin, a second begin) throws
+// store_error with a clear text and changes nothing. A commit that cannot
+// get the commit lock throws and leaves the transaction open. Any other
+// failure before the frame is durable ends the transaction without its
+// changes and rethrows; after it, or when a failed frame cannot be made
+// void, the engine enters its error state and every further call throws
+// until the container is reopened. Not thread-safe.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/container/journal.h"
+#include "store/container/journal_frame.h"
+#include "store/container/transaction_member.h"
+#include "store/file/vfs.h"
+
+namespace balnex::store {
+
+struct transaction_options {
+  std::uint64_t checkpoint_bytes = 4 * 1024 * 1024;  // journal length that triggers a checkpoint
+  std::chrono::milliseconds commit_lock_wait{2000};  // how long a commit waits for another one
+};
+
+class transaction_engine {
+ public:
+  enum class state { idle, active, locked, durable, error };
+
+  // `header` is the open container header file (balnex.dct), `log` its
+  // journal. Call recover() before anything else.
+  transaction_engine(vfs& fs, std::filesystem::path folder, vfs_file& header,
+                     std::unique_ptr<journal> log, std::uint64_t generation,
+                     transaction_options options);
+  ~transaction_engine();
+  transaction_engine(const transaction_engine&) = delete;
+  transaction_engine& operator=(const transaction_engine&) = delete;
+
+  // Applies what the journal holds, syncs, empties the journal. Returns the
+  // number of frames applied.
+  std::size_t recover();
+
+  void attach(transaction_member& member);
+  // Throws store_error when the member holds changes of the open
+  // transaction: they would be lost.
+  void detach(transaction_member& member);
+  // Removes a member without a word: for a table going away after a failed
+  // detach, whose changes the failure has discarded already.
+  void drop(transaction_member& member) noexcept;
+  // Changes written to members outside a transaction are committed here,
+  // as one transaction of their own; begin(), refresh(), detach() and the
+  // checkpoint call it first. Nothing inside a transaction.
+  void commit_pending();
+
+  state current() const { return state_; }
+  bool in_transaction() const { return state_ == state::active; }
+
+  void begin();
+  void commit();
+  void rollback();
+  // Commits pending changes, then drops the members' caches when another
+  // process has committed since this process last looked; nothing inside a
+  // transaction.
+  void refresh();
+  // Syncs the files the journal covers and empties it. A no-op when the
+  // journal is empty.
+  void checkpoint();
+
+  std::uint64_t commits() const { return commits_; }
+  std::uint64_t checkpoints() const { return checkpoints_; }
+
+  // The container's commit lock for a scope: while it is held no process
+  // commits, so table files can be read whole (a table opened, an index
+  // checked). Taken with brief retries; throws store_error when another
+  // process keeps it. REQUIRES: not held by this engine already.
+  class files_lock {
+   public:
+    explicit files_lock(transaction_engine& engine);
+    ~files_lock();
+    files_lock(const files_lock&) = delete;
+    files_lock& operator=(const files_lock&) = delete;
+
+   private:
+    transaction_engine& e_;
+  };
+
+ private:
+  void require_usable(const char* what) const;
+  bool any_changes();
+  void gather();
+  void reload_other_readers(const std::vector<transaction_member*>& writers);
+  void discard_all();
+  void release_all_locks();
+  journal_stamp current_stamp();
+  std::uint64_t recorded_end(std::uint64_t end, const journal_stamp& stamp);
+  std::size_t repair_tail(std::uint64_t& end, const journal_stamp& stamp);
+  void invalidate_frame(std::uint64_t at);
+  void abandon_locked();
+  void checkpoint_locked();
+
+  vfs* fs_;
+  std::filesystem::path folder_;
+  vfs_file* header_;
+  std::unique_ptr<journal> journal_;
+  std::uint64_t generation_;
+  transaction_options options_;
+  std::vector<transaction_member*> members_;
+  state state_ = state::idle;
+  std::uint64_t seen_counter_ = 0;
+  std::uint64_t epoch_ = 0;
+  // The files of this process's frames since its last checkpoint, and
+  // whether those are all the journal holds (no other process committed).
+  std::set<std::string> names_;
+  bool names_complete_ = true;
+  std::set<std::string> names_written_;  // by the commit under way
+  journal_frame frame_;
+  std::vector<std::byte> buffer_;
+  std::vector<transaction_member::file_pages> files_;
+  std::uint64_t commits_ = 0;
+  std::uint64_t checkpoints_ = 0;
+};
+
+// Begins a transaction; commit() ends it; leaving the scope without
+// commit() rolls it back (also when an exception is on its way out).
+class transaction_guard {
+ public:
+  explicit transaction_guard(transaction_engine& engine) : engine_(engine) { engine_.begin(); }
+  transaction_guard(const transaction_guard&) = delete;
+  transaction_guard& operator=(const transaction_guard&) = delete;
+  ~transaction_guard();
+  void commit();
+  void rollback();
+
+ private:
+  transaction_engine& engine_;
+  bool open_ = true;
+};
+
+}  // namespace balnex::store

@@ -1,0 +1,227 @@
+// transaction_engine: the commit (journal.h gives the protocol) and the
+// commit lock.
+#include <algorithm>
+#include <thread>
+
+#include "store/container/container_header.h"
+#include "store/container/journal_format.h"
+#include "store/container/journal_replay.h"
+#include "store/file/lock_offsets.h"
+#include "store/container/transaction.h"
+
+namespace balnex::store {
+
+transaction_engine::files_lock::files_lock(transaction_engine& e) : e_(e) {
+  // Another process holds the lock only for the length of a commit.
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + e.options_.commit_lock_wait;
+  auto pause = std::chrono::microseconds(200);
+  while (!e_.header_->try_lock(lock_offsets::commit_byte, 1, true)) {
+    if (clock::now() >= until)
+      throw store_error(e_.folder_.string() +
+                        ": the container is busy: another process keeps its commit lock");
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+}
+
+transaction_engine::files_lock::~files_lock() {
+  try {
+    e_.header_->unlock(lock_offsets::commit_byte, 1);
+  } catch (...) {
+    // Closing the header file releases it in any case.
+  }
+}
+
+bool transaction_engine::any_changes() {
+  files_.clear();
+  for (transaction_member* m : members_) m->journal_files(files_);
+  return std::any_of(files_.begin(), files_.end(), [](const auto& f) { return f.pages->dirty(); });
+}
+
+void transaction_engine::gather() {
+  files_.clear();
+  for (transaction_member* m : members_) m->journal_files(files_);
+  frame_.files.clear();
+  for (const auto& f : files_) {
+    if (!f.pages->dirty()) continue;
+    for (const auto& other : frame_.files) {
+      if (other.name == f.name)
+        throw store_error(folder_.string() + "/" + f.name +
+                          ": the table was changed through two work areas in one transaction");
+    }
+    frame_.files.push_back({f.name, f.pages->size(), f.pages->dirty_pages()});
+  }
+}
+
+// A table open in two work areas: the area that did not write it still
+// holds the pages from before the commit.
+void transaction_engine::reload_other_readers(const std::vector<transaction_member*>& writers) {
+  std::vector<transaction_member::file_pages> mine;
+  for (transaction_member* m : members_) {
+    if (std::find(writers.begin(), writers.end(), m) != writers.end()) continue;
+    mine.clear();
+    m->journal_files(mine);
+    const bool stale = std::any_of(mine.begin(), mine.end(),
+                                   [&](const auto& f) { return names_written_.contains(f.name); });
+    if (stale) m->reload_from_files();
+  }
+}
+
+// The journal's stamp as its header gives it now: another process's
+// checkpoint may have moved the epoch. REQUIRES: the commit lock.
+journal_stamp transaction_engine::current_stamp() {
+  const auto epoch = journal_->read_epoch(generation_);
+  if (!epoch)
+    throw store_error(journal_->path().string() +
+                      ": the journal's header is gone while the container is open");
+  epoch_ = *epoch;
+  return {generation_, *epoch};
+}
+
+// Where the last complete frame ends, as the container header records it;
+// a value that cannot be right is found again by reading the journal.
+std::uint64_t transaction_engine::recorded_end(std::uint64_t end, const journal_stamp& stamp) {
+  if (end >= journal::frames_start && end <= journal_->size()) return end;
+  return journal_->scan(journal::frames_start, stamp, [](const journal_frame&, std::uint64_t) {});
+}
+
+// Frames past the recorded end were committed by a process that died
+// before it could write them into the tables and say so: they are applied
+// (a frame applied twice does no harm) and `end` moves past them. Returns
+// how many.
+std::size_t transaction_engine::repair_tail(std::uint64_t& end, const journal_stamp& stamp) {
+  journal_replay replay(*fs_, folder_);
+  std::size_t applied = 0;
+  end = journal_->scan(end, stamp, [&](const journal_frame& f, std::uint64_t) {
+    replay.apply(f);
+    ++applied;
+  });
+  if (applied > 0) names_complete_ = false;
+  return applied;
+}
+
+// A frame that may have reached the disk whole although its commit failed
+// must never be replayed: its header is overwritten.
+void transaction_engine::invalidate_frame(std::uint64_t at) {
+  const std::array<std::byte, journal_format::frame_header_size> zeros{};
+  journal_->write_frame(at, zeros);
+  journal_->sync();
+}
+
+// Ends a transaction that cannot be committed, under the commit lock. The
+// files may have changed under the pagers (another commit, a repaired
+// tail), so the changes are dropped by reading everything anew rather than
+// by a discard, which would keep pages cached from before.
+void transaction_engine::abandon_locked() {
+  names_complete_ = false;
+  try {
+    for (transaction_member* m : members_) m->reload_from_files();
+    seen_counter_ = read_container_state(*header_).change_counter;
+  } catch (...) {
+    state_ = state::error;
+    throw;
+  }
+  release_all_locks();
+  state_ = state::idle;
+}
+
+void transaction_engine::commit() {
+  require_usable("commit");
+  if (state_ != state::active)
+    throw store_error(folder_.string() + ": commit without an open transaction");
+  try {
+    gather();
+  } catch (const store_error&) {
+    rollback();
+    throw;
+  }
+  if (frame_.files.empty()) {
+    release_all_locks();
+    state_ = state::idle;
+    return;
+  }
+
+  files_lock lock(*this);
+  state_ = state::locked;
+  container_state st;
+  std::uint64_t at = 0;
+  bool conflict = false;
+  std::vector<transaction_member*> writers;
+  try {
+    st = read_container_state(*header_);
+    const journal_stamp stamp = current_stamp();
+    at = recorded_end(st.journal_end, stamp);
+    conflict = st.change_counter != seen_counter_;
+    if (repair_tail(at, stamp) > 0) {
+      ++st.change_counter;
+      conflict = true;
+    }
+    if (at != st.journal_end) {
+      st.journal_end = at;
+      write_container_state(*header_, st);
+    }
+    if (!conflict) {
+      frame_.stamp = stamp;
+      frame_.sequence = st.change_counter + 1;
+      encode_frame(frame_, buffer_);
+      names_written_.clear();
+      for (const auto& f : frame_.files) {
+        names_.insert(f.name);
+        names_written_.insert(f.name);
+      }
+      frame_.files.clear();  // its page spans die with the pagers' next change
+      for (transaction_member* m : members_) {
+        files_.clear();
+        m->journal_files(files_);
+        if (std::any_of(files_.begin(), files_.end(),
+                        [](const auto& f) { return f.pages->dirty(); }))
+          writers.push_back(m);
+      }
+    }
+  } catch (...) {
+    abandon_locked();
+    throw;
+  }
+  if (conflict) {
+    abandon_locked();
+    throw store_error(folder_.string() +
+                      ": another process changed the tables during this transaction; its "
+                      "changes were rolled back so as not to undo the other's");
+  }
+
+  try {
+    journal_->write_frame(at, buffer_);
+    journal_->sync();
+  } catch (...) {
+    // The frame may be on disk whole: it must not count later.
+    try {
+      invalidate_frame(at);
+    } catch (...) {
+      state_ = state::error;
+      throw;
+    }
+    state_ = state::active;
+    rollback();
+    throw;
+  }
+
+  state_ = state::durable;
+  try {
+    for (transaction_member* m : writers) m->write_committed();
+    reload_other_readers(writers);
+    st.change_counter += 1;
+    st.journal_end = at + buffer_.size();
+    write_container_state(*header_, st);
+    seen_counter_ = st.change_counter;
+    ++commits_;
+    if (st.journal_end - journal::frames_start >= options_.checkpoint_bytes) checkpoint_locked();
+  } catch (...) {
+    state_ = state::error;
+    throw;
+  }
+  release_all_locks();
+  state_ = state::idle;
+}
+
+}  // namespace balnex::store

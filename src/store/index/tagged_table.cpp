@@ -1,0 +1,255 @@
+// tagged_table: the writes, each followed by the matching change of every
+// tag, and flushing. Opening and rebuilding are in tagged_table_index.cpp.
+#include "store/index/tagged_table.h"
+
+#include "store/file/memory_vfs.h"
+#include "store/table/table_signature.h"
+
+namespace balnex::store {
+
+// Brackets one public write. Before it, a table that failed to return to
+// a known state refuses writes; after it, an index found out of step is
+// rebuilt and, with auto_flush on, both files are flushed. With auto_flush
+// on, a write that does not reach done() is undone in both files.
+class tagged_table::write_scope {
+ public:
+  explicit write_scope(tagged_table& t) : t_(t) {
+    if (t_.failed_)
+      throw store_error(t_.path().string() + ": the table is unusable after a failed write");
+  }
+  write_scope(const write_scope&) = delete;
+  write_scope& operator=(const write_scope&) = delete;
+  void done() {
+    if (t_.out_of_step_) {
+      t_.out_of_step_ = false;
+      t_.repair(index_repair::reason::out_of_step,
+                "a write found entries that did not match the records");
+    }
+    if (t_.auto_flush_) t_.flush();
+    done_ = true;
+  }
+  ~write_scope() {
+    if (done_ || !t_.auto_flush_) return;
+    try {
+      t_.discard();
+    } catch (...) {
+      // The write's own exception is already on its way out; a table that
+      // could not be brought back refuses further writes instead.
+      t_.failed_ = true;
+    }
+  }
+
+ private:
+  tagged_table& t_;
+  bool done_ = false;
+};
+
+tagged_table::~tagged_table() = default;
+
+std::string_view to_string(index_repair::reason why) {
+  switch (why) {
+    case index_repair::reason::missing:
+      return "missing";
+    case index_repair::reason::corrupt:
+      return "corrupt";
+    case index_repair::reason::outdated:
+      return "outdated";
+    case index_repair::reason::tags_differ:
+      return "tags differ";
+    case index_repair::reason::signature_mismatch:
+      return "built for another state of the table";
+    case index_repair::reason::out_of_step:
+      return "out of step with the table";
+  }
+  return "unknown";
+}
+
+void tagged_table::insert_keys(std::uint32_t recno, std::string_view bytes) {
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    tags_[t].record_key(bytes, new_key_);
+    if (!index_->insert(t, new_key_, recno)) out_of_step_ = true;
+  }
+}
+
+std::uint32_t tagged_table::append(const record_buffer& record) {
+  write_scope scope(*this);
+  const std::uint32_t recno = table_.append(record);
+  insert_keys(recno, record.bytes());
+  scope.done();
+  return recno;
+}
+
+std::uint32_t tagged_table::append_blank() {
+  write_scope scope(*this);
+  const std::uint32_t recno = table_.append_blank();
+  const auto& blank = table_.layout().blank_record;
+  insert_keys(recno, {blank.data(), blank.size()});
+  scope.done();
+  return recno;
+}
+
+template <class Write>
+auto tagged_table::replace_field(std::uint32_t recno, std::size_t field, Write&& write) {
+  write_scope scope(*this);
+  const std::span<const std::uint16_t> affected = tags_.tags_of_field(field);
+  if (!affected.empty()) {
+    const std::string_view before = table_.record(recno).bytes();
+    for (std::uint16_t t : affected) tags_[t].record_key(before, old_keys_[t]);
+  }
+  auto result = write();
+  if (!affected.empty()) {
+    const std::string_view after = table_.record(recno).bytes();
+    for (std::uint16_t t : affected) {
+      tags_[t].record_key(after, new_key_);
+      if (!index_->replace(t, old_keys_[t], new_key_, recno)) out_of_step_ = true;
+    }
+  }
+  scope.done();
+  return result;
+}
+
+void tagged_table::replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8) {
+  replace_field(recno, field, [&] {
+    table_.replace_text(recno, field, utf8);
+    return true;
+  });
+}
+
+void tagged_table::replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes) {
+  replace_field(recno, field, [&] {
+    table_.replace_raw(recno, field, bytes);
+    return true;
+  });
+}
+
+bool tagged_table::replace_number(std::uint32_t recno, std::size_t field, Decimal value) {
+  return replace_field(recno, field, [&] { return table_.replace_number(recno, field, value); });
+}
+
+void tagged_table::replace_date(std::uint32_t recno, std::size_t field, Date value) {
+  replace_field(recno, field, [&] {
+    table_.replace_date(recno, field, value);
+    return true;
+  });
+}
+
+void tagged_table::replace_logical(std::uint32_t recno, std::size_t field, bool value) {
+  replace_field(recno, field, [&] {
+    table_.replace_logical(recno, field, value);
+    return true;
+  });
+}
+
+void tagged_table::replace_integer(std::uint32_t recno, std::size_t field, std::int32_t value) {
+  replace_field(recno, field, [&] {
+    table_.replace_integer(recno, field, value);
+    return true;
+  });
+}
+
+void tagged_table::delete_record(std::uint32_t recno) {
+  write_scope scope(*this);
+  table_.delete_record(recno);
+  scope.done();
+}
+
+void tagged_table::recall(std::uint32_t recno) {
+  write_scope scope(*this);
+  table_.recall(recno);
+  scope.done();
+}
+
+void tagged_table::zap() {
+  write_scope scope(*this);
+  table_.zap();
+  if (index_) build(current_tags(), rebuild_mode::drop_others);
+  ++renumber_generation_;
+  scope.done();
+}
+
+void tagged_table::pack() {
+  flush();
+  table_.pack();
+  ++renumber_generation_;
+  rebuild_after_structure_change();
+}
+
+void tagged_table::add_column(const field_def& field) {
+  flush();
+  table_.add_column(field);
+  rebuild_after_structure_change();
+}
+
+void tagged_table::widen_column(std::string_view name, int new_width) {
+  flush();
+  table_.widen_column(name, new_width);
+  rebuild_after_structure_change();
+}
+
+void tagged_table::rebuild_after_structure_change() {
+  // The records are in a new file (and, for pack, renumbered): the old
+  // entries point nowhere, so every tag is built from the new file.
+  ++tag_generation_;
+  if (index_) build(current_tags(), rebuild_mode::drop_others);
+  flush();
+}
+
+std::uint32_t tagged_table::append_from(table& source) {
+  write_scope scope(*this);
+  const std::uint32_t before = table_.record_count_with_deleted();
+  const std::uint32_t added = table_.append_from(source);
+  if (index_) {
+    if (added > before) {
+      // More new records than old ones: one bulk build is cheaper than
+      // inserting each.
+      build(current_tags(), rebuild_mode::drop_others);
+    } else {
+      for (std::uint32_t r = before + 1; r <= before + added; ++r) {
+        insert_keys(r, table_.record(r).bytes());
+      }
+    }
+  }
+  scope.done();
+  return added;
+}
+
+void tagged_table::copy_structure(const std::filesystem::path& to) { table_.copy_structure(to); }
+
+std::uint32_t tagged_table::copy_records(const std::filesystem::path& to,
+                                         const table::record_filter& filter) {
+  return table_.copy_records(to, filter);
+}
+
+void tagged_table::flush() {
+  table_.flush();
+  if (!index_ || (read_only() && !memory_)) return;
+  // The table's pages are in its file now, so the stamp taken here is the
+  // one the next open will compare with.
+  const table_signature now = current_table_signature(*fs_, table_);
+  if (now != index_->signature()) index_->set_signature(now);
+  index_->flush();
+}
+
+void tagged_table::sync() {
+  table_.sync();
+  if (index_ && !memory_ && !read_only()) index_->sync();
+}
+
+void tagged_table::discard() {
+  table_.pages().discard();
+  table_.reload_after_discard();
+  out_of_step_ = false;
+  failed_ = false;
+  ++tag_generation_;
+  if (!index_) return;
+  index_->discard();
+  compile_tags();
+  if (!read_only() && index_->signature() != current_table_signature(*fs_, table_)) {
+    // A flush failed between the table's pages and the index's: the table
+    // file holds the change, the index does not.
+    repair(index_repair::reason::signature_mismatch, "a flush of the index did not complete");
+    flush();
+  }
+}
+
+}  // namespace balnex::store

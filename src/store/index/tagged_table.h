@@ -1,0 +1,236 @@
+// tagged_table: a table file together with its index file, every tag kept
+// in step with the records by every write made through it.
+//
+// Who calls it: the cursors, the table creation, the reindexing, and the
+// work areas and transactions, which drive it through this interface:
+//   set_auto_flush(false)      nothing reaches either file until flush()
+//   table_pages(), path()      the table's pager and file, for the journal
+//   index_pages(), index_path() the index's pager (nullptr without index)
+//   flush()                    table pages, then the index with its table
+//                              signature brought up to date; no sync
+//   sync()                     syncs the table, then the index
+//   discard()                  forgets everything since the last flush in
+//                              both files and reloads their state; when a
+//                              flush failed between the two files, builds
+//                              the tags anew from the table's file
+//   refresh()                  another process changed the files: drops
+//                              every cached page (unflushed changes too)
+//                              and opens the index anew, rebuilding it if
+//                              its stamp does not fit; call it while no
+//                              other process is between the two halves of
+//                              its flush (under the lock its commits take)
+// pack, add_column, widen_column and rebuild_tags flush first and are not
+// part of a transaction; the first three put a new table file in place, so
+// table_pages() is another pager afterwards.
+//
+// What it promises:
+//  - Each write keeps every tag in step at O(log n) pages: an append adds
+//    the new record's keys; a replace re-keys only the tags whose key reads
+//    the field, and only when the key changed; delete and recall leave the
+//    tags alone (a deleted record keeps its entries, deletion only hides
+//    it); zap empties the tags; pack, add_column and widen_column rebuild
+//    them after the new file is in place.
+//  - An index that is missing, damaged, of another format, with other tags
+//    than expected, or built for another state of the table (its
+//    table_signature differs: another program changed the table) is found
+//    on open and rebuilt from the records; index_was_rebuilt() says so and
+//    why. The same happens, reason out_of_step, when a write finds the
+//    index disagreeing with the records. An index is never used silently.
+//  - Opening reads only the headers of the two files, whatever the size.
+//  - Tags the index holds beyond the expected ones are kept and maintained
+//    like the others. A table opened without expected tags gets no index
+//    file, and a file beside it that is not an index of ours (another
+//    program's index of a table it shares) is left alone.
+//  - Opened read-only, a rebuilt index lives in memory and the files on
+//    disk stay untouched.
+//  - With auto_flush on (the default) every write operation ends with
+//    flush(). One that throws before the table's pages reach its file
+//    leaves both files as they were; one that throws while the index is
+//    written leaves an index whose stamp no longer fits the table, which
+//    discard() (called on the way out) or the next open rebuilds. With
+//    auto_flush off, a failed write leaves the state to the caller's
+//    discard().
+//
+// The object is not movable: cursors refer to it. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/index/compiled_tags.h"
+#include "store/index/index_file.h"
+#include "store/index/key_builder.h"
+#include "store/table/table.h"
+#include "store/file/vfs.h"
+
+namespace balnex::store {
+
+class memory_vfs;
+
+// Why the tags were built anew on open (or later, for out_of_step).
+struct index_repair {
+  enum class reason { missing, corrupt, outdated, tags_differ, signature_mismatch, out_of_step };
+  reason why;
+  std::string detail;
+};
+std::string_view to_string(index_repair::reason why);
+
+class tagged_table {
+ public:
+  // Opens the table and the index beside it (index_path.h), expecting
+  // `tags`. Throws store_error when the table cannot be opened, and
+  // std::invalid_argument when an expected tag names a field the table
+  // does not have.
+  tagged_table(vfs& fs, const std::filesystem::path& path, std::span<const tag_def> tags,
+               table_options options = {});
+  // A new empty table with its index (an existing table and index at the
+  // path are replaced). Without tags, an old index file is removed.
+  static tagged_table create(vfs& fs, const std::filesystem::path& path,
+                             std::span<const field_def> fields, std::span<const tag_def> tags,
+                             table_options options = {});
+  ~tagged_table();
+  tagged_table(const tagged_table&) = delete;
+  tagged_table& operator=(const tagged_table&) = delete;
+
+  // ---- Reading (deleted records included; cursors hide them) ----
+  const std::filesystem::path& path() const { return table_.path(); }
+  const table_layout& layout() const { return table_.layout(); }
+  std::span<const field_slot> fields() const { return table_.fields(); }
+  std::optional<std::size_t> find_field(std::string_view name) const {
+    return table_.find_field(name);
+  }
+  std::size_t field_index(std::string_view name) const { return table_.field_index(name); }
+  code_page page() const { return table_.page(); }
+  std::uint32_t record_count_with_deleted() const { return table_.record_count_with_deleted(); }
+  std::uint32_t record_count() { return table_.record_count(); }
+  record_view record(std::uint32_t recno) { return table_.record(recno); }
+  bool is_deleted(std::uint32_t recno) { return table_.is_deleted(recno); }
+  record_buffer new_record() const { return table_.new_record(); }
+
+  // ---- Writing ----
+  std::uint32_t append(const record_buffer& record);
+  std::uint32_t append_blank();
+  void replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8);
+  void replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes);
+  bool replace_number(std::uint32_t recno, std::size_t field, Decimal value);  // false: asterisks
+  void replace_date(std::uint32_t recno, std::size_t field, Date value);
+  void replace_logical(std::uint32_t recno, std::size_t field, bool value);
+  void replace_integer(std::uint32_t recno, std::size_t field, std::int32_t value);
+  void replace_text(std::uint32_t recno, std::string_view name, std::string_view utf8) {
+    replace_text(recno, field_index(name), utf8);
+  }
+  void replace_raw(std::uint32_t recno, std::string_view name, std::string_view bytes) {
+    replace_raw(recno, field_index(name), bytes);
+  }
+  bool replace_number(std::uint32_t recno, std::string_view name, Decimal value) {
+    return replace_number(recno, field_index(name), value);
+  }
+  void replace_date(std::uint32_t recno, std::string_view name, Date value) {
+    replace_date(recno, field_index(name), value);
+  }
+  void replace_logical(std::uint32_t recno, std::string_view name, bool value) {
+    replace_logical(recno, field_index(name), value);
+  }
+  void replace_integer(std::uint32_t recno, std::string_view name, std::int32_t value) {
+    replace_integer(recno, field_index(name), value);
+  }
+  void delete_record(std::uint32_t recno);
+  void recall(std::uint32_t recno);
+  void zap();
+  // Structural operations (see table.h): they flush first, are not part of
+  // a transaction, and renumber records (pack) or change the layout.
+  void pack();
+  void add_column(const field_def& field);
+  void widen_column(std::string_view name, int new_width);
+  // Appends source's records not marked deleted (see table::append_from).
+  std::uint32_t append_from(table& source);
+  std::uint32_t append_from(tagged_table& source) { return append_from(source.table_); }
+  // Copies of this table to other paths; their index is made when they are
+  // opened as tagged tables.
+  void copy_structure(const std::filesystem::path& to);
+  std::uint32_t copy_records(const std::filesystem::path& to,
+                             const table::record_filter& filter = {});
+
+  // ---- Tags ----
+  bool has_index() const { return index_ != nullptr; }
+  // Where the index file is, or would be made.
+  const std::filesystem::path& index_path() const { return index_path_; }
+  std::size_t tag_count() const { return tags_.size(); }
+  const tag_def& tag(std::size_t i) const { return tags_[i].tag(); }
+  std::optional<std::size_t> find_tag(std::string_view name) const;
+  const key_builder& key_of(std::size_t tag) const { return tags_[tag]; }
+  // REQUIRES: has_index().
+  index_file& index() { return *index_; }
+  // Builds the listed tags from the records in one pass (creating the index
+  // file when there is none): keep_others leaves the other tags as they
+  // are, drop_others removes them. Throws std::invalid_argument for a tag
+  // the table cannot key.
+  void rebuild_tags(std::span<const tag_def> tags, rebuild_mode mode);
+  // Builds every present tag anew.
+  void rebuild_tags();
+  // Set when the tags were built anew because the index did not fit.
+  const std::optional<index_repair>& index_was_rebuilt() const { return repair_; }
+
+  // Counters for cursors: tag numbers may have changed (remake index
+  // cursors), and record numbers may have changed (pack, zap).
+  std::uint64_t tag_generation() const { return tag_generation_; }
+  std::uint64_t renumber_generation() const { return renumber_generation_; }
+
+  // ---- Flushing and transactions ----
+  void set_auto_flush(bool on) { auto_flush_ = on; }
+  bool auto_flush() const { return auto_flush_; }
+  void flush();
+  void sync();
+  void discard();
+  void refresh();
+  pager& table_pages() { return table_.pages(); }
+  pager* index_pages() { return index_ ? &index_->pages() : nullptr; }
+
+ private:
+  class write_scope;
+  struct create_tag {};
+  tagged_table(create_tag, vfs& fs, const std::filesystem::path& path,
+               std::span<const field_def> fields, std::span<const tag_def> tags,
+               table_options options);
+
+  void attach_index(std::span<const tag_def> expected);
+  void rebuild_into_new_file(std::vector<tag_def> defs, index_repair note);
+  bool keyable(const tag_def& tag) const;
+  bool holds_all(const std::vector<tag_def>& wanted) const;
+  void adopt_index(std::unique_ptr<index_file> index);
+  void sync_rebuilt_index();
+  std::unique_ptr<index_file> new_index_file();
+  void compile_tags();
+  void build(std::vector<tag_def> defs, rebuild_mode mode);
+  void repair(index_repair::reason why, std::string detail);
+  std::vector<tag_def> current_tags() const;
+  void insert_keys(std::uint32_t recno, std::string_view record);
+  void rebuild_after_structure_change();
+  template <class Write>
+  auto replace_field(std::uint32_t recno, std::size_t field, Write&& write);
+  bool read_only() const { return mode_ == open_mode::read_only; }
+
+  vfs* fs_;
+  open_mode mode_;
+  table table_;
+  std::filesystem::path index_path_;
+  std::unique_ptr<memory_vfs> memory_;  // holds a rebuilt index of a read-only table
+  std::unique_ptr<index_file> index_;
+  compiled_tags tags_;
+  std::optional<index_repair> repair_;
+  bool out_of_step_ = false;  // a write found the index disagreeing with the table
+  bool auto_flush_ = true;
+  bool failed_ = false;  // a failed write could not be undone: no more writes
+  std::uint64_t tag_generation_ = 0;
+  std::uint64_t renumber_generation_ = 0;
+  std::vector<key_bytes> old_keys_;  // per tag, for replace
+  key_bytes new_key_;
+};
+
+}  // namespace balnex::store

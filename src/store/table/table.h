@@ -1,0 +1,204 @@
+// table: one dBASE-form table file (.dbf), opened on a vfs path.
+//
+// Owns the file's pager and its checked layout; every read and write of the
+// file goes through the pager, so a transaction can journal and discard
+// the table's changes like any other page file. The format is described in
+// docs/dbf-format.md.
+//
+// Record numbers run from 1 to record_count_with_deleted(). Deleted records
+// stay readable here (is_deleted, record_view::deleted); skipping them is
+// the cursors' business. Memo files (.dbt/.fpt) are never opened: memo
+// pointers are bytes of their record and travel with it.
+//
+// Flushing. With auto_flush on (the default) every public write operation
+// ends by writing its pages to the file (no sync). A transaction switches
+// it off, takes pages().dirty_pages() at commit and calls flush() and
+// sync(), or pages().discard() and reload_after_discard() at rollback. A
+// write operation that throws with auto_flush on leaves the file as it was.
+//
+// Structural operations (pack, add_column, widen_column) and the copies
+// write a complete new file under a temporary name and rename it over the
+// target, so a failure never leaves a half-written table under the real
+// name. They flush pending changes first and are not part of a
+// transaction. They invalidate record_views and record_buffers.
+//
+// Not thread-safe. A record_view is valid until the next call on the table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "routines/date.h"
+#include "routines/decimal.h"
+#include "store/table/field_def.h"
+#include "store/file/pager.h"
+#include "store/table/record_buffer.h"
+#include "store/table/record_view.h"
+#include "store/table/table_format.h"
+#include "store/file/vfs.h"
+
+namespace balnex::store {
+
+struct table_options {
+  open_mode mode = open_mode::read_write;
+  bool auto_flush = true;
+  std::size_t cache_pages = 16384;  // clean pages kept: 64 MiB
+  // The date written into the header as the last update; when empty, the
+  // local date of this machine.
+  std::function<Date()> today;
+};
+
+class table {
+ public:
+  // Throws store_error when the file is missing or is not a readable table.
+  static table open(vfs& fs, const std::filesystem::path& path, table_options options = {});
+  // A new, empty dBASE III table (version 0x03, code page 1250, no memo, no
+  // structural index); an existing file is replaced. Throws
+  // std::invalid_argument for a field the format cannot hold.
+  static table create(vfs& fs, const std::filesystem::path& path, std::span<const field_def> fields,
+                      table_options options = {});
+
+  table(table&&) noexcept;
+  table& operator=(table&&) noexcept;
+  ~table();
+
+  const std::filesystem::path& path() const { return path_; }
+  const table_layout& layout() const { return *layout_; }
+  std::span<const field_slot> fields() const { return layout_->fields; }
+  std::optional<std::size_t> find_field(std::string_view name) const { return layout_->find(name); }
+  std::size_t field_index(std::string_view name) const;  // throws store_error when missing
+  code_page page() const { return layout_->page; }
+  std::uint8_t version() const { return layout_->head.version; }
+  // What the open (or the last reload) found: header count against the file.
+  const record_count_check& count_check() const { return check_; }
+
+  std::uint32_t record_count_with_deleted() const { return count_; }
+  // Records not marked deleted. The first call reads every deletion flag;
+  // later calls are kept up to date by the writes.
+  std::uint32_t record_count();
+
+  // Throws store_error for a record number outside 1..record_count_with_deleted().
+  record_view record(std::uint32_t recno);
+  bool is_deleted(std::uint32_t recno);
+  // The bytes of the `count` records from `first` on, each with its
+  // deletion flag, into `out` (count * record length bytes). Read past the
+  // cache: for one long pass over a table, such as writing it out as a
+  // file. Throws store_error for records outside the table or a short `out`.
+  void read_records(std::uint32_t first, std::uint32_t count, std::span<char> out);
+
+  record_buffer new_record() const { return record_buffer(*layout_); }
+  std::uint32_t append(const record_buffer& record);  // returns its record number
+  std::uint32_t append_blank();
+
+  void replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8);
+  void replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes);
+  bool replace_number(std::uint32_t recno, std::size_t field, Decimal value);  // false: asterisks
+  void replace_date(std::uint32_t recno, std::size_t field, Date value);
+  void replace_logical(std::uint32_t recno, std::size_t field, bool value);
+  void replace_integer(std::uint32_t recno, std::size_t field, std::int32_t value);
+  void replace_text(std::uint32_t recno, std::string_view name, std::string_view utf8) {
+    replace_text(recno, field_index(name), utf8);
+  }
+  void replace_raw(std::uint32_t recno, std::string_view name, std::string_view bytes) {
+    replace_raw(recno, field_index(name), bytes);
+  }
+  bool replace_number(std::uint32_t recno, std::string_view name, Decimal value) {
+    return replace_number(recno, field_index(name), value);
+  }
+  void replace_date(std::uint32_t recno, std::string_view name, Date value) {
+    replace_date(recno, field_index(name), value);
+  }
+  void replace_logical(std::uint32_t recno, std::string_view name, bool value) {
+    replace_logical(recno, field_index(name), value);
+  }
+  void replace_integer(std::uint32_t recno, std::string_view name, std::int32_t value) {
+    replace_integer(recno, field_index(name), value);
+  }
+
+  void delete_record(std::uint32_t recno);
+  void recall(std::uint32_t recno);
+  // Removes every record, in place (so it can be part of a transaction).
+  void zap();
+
+  // Removes the deleted records; the others keep their order.
+  void pack();
+  // Adds a field after the last one (before Visual FoxPro's system fields);
+  // existing records get it empty.
+  void add_column(const field_def& field);
+  // Makes a C, N or F field wider: text keeps its place on the left,
+  // numbers stay right-justified. Throws std::invalid_argument for a
+  // narrower width or another type.
+  void widen_column(std::string_view name, int new_width);
+
+  using record_filter = std::function<bool(const record_view&)>;
+  // An empty table of the same structure at `to` (replaced when present).
+  void copy_structure(const std::filesystem::path& to);
+  // The records not marked deleted that pass `filter` (all when empty) into
+  // a new table of the same structure at `to`. Returns how many.
+  std::uint32_t copy_records(const std::filesystem::path& to, const record_filter& filter = {});
+  // Appends source's records not marked deleted. Fields are matched by name
+  // without regard to case and converted by type (text between code pages,
+  // numbers re-formatted to the target's width and decimals); target fields
+  // without a match, and memo fields, stay empty. Returns how many.
+  std::uint32_t append_from(table& source);
+
+  void set_auto_flush(bool on) { auto_flush_ = on; }
+  bool auto_flush() const { return auto_flush_; }
+  // Writes every change to the file; no sync.
+  void flush();
+  void sync();
+  // The transaction journal's access to the table's pages.
+  pager& pages() { return *pager_; }
+  // Re-reads the header and the record count after pages().discard().
+  void reload_after_discard();
+
+ private:
+  class write_scope;
+  table(vfs& fs, std::filesystem::path path, table_options options);
+  void load_state();
+  void begin_write();
+  void end_write();
+  std::uint64_t record_offset(std::uint32_t recno) const;
+  void check_recno(std::uint32_t recno) const;
+  void write_count();
+  void set_flag(std::uint32_t recno, char mark);
+  void append_bytes(std::string_view record);
+  template <class Fn>
+  bool modify_field(std::uint32_t recno, std::size_t field, Fn&& fn);
+  Date today() const;
+  // Writes a new file at `to` with `layout` and the records `fill` appends
+  // to it, through a temporary name.
+  using record_sink = std::function<void(std::string_view record)>;
+  void write_new_file(const std::filesystem::path& to, const table_layout& layout,
+                      const std::function<void(const record_sink&)>& fill);
+  // Rewrites this table: new layout, records transformed by `transform`
+  // (which returns false to leave a record out), then reopens.
+  void rewrite(const table_layout& layout,
+               const std::function<bool(const record_view&, std::vector<char>& out)>& transform);
+  void reopen();
+  void require_no_memo(const char* what) const;
+  table_layout copy_layout(const std::filesystem::path& to) const;
+
+  vfs* fs_;
+  std::filesystem::path path_;
+  table_options options_;
+  std::unique_ptr<pager> pager_;
+  std::unique_ptr<table_layout> layout_;
+  record_count_check check_;
+  std::uint32_t count_ = 0;
+  std::optional<std::uint32_t> deleted_;
+  bool auto_flush_ = true;
+  bool stamped_ = false;  // the header's date and flags are set for this round of writes
+  bool tail_ok_ = false;  // the file ends with the end-of-file byte right after the records
+  bool failed_ = false;   // a failed write could not be undone: no more writes
+  std::vector<char> scratch_;
+};
+
+}  // namespace balnex::store
