@@ -8,6 +8,7 @@
 #include "platform/process_launcher.h"
 #include "settlement/fund_files.h"
 #include "settlement/settlement_file_names.h"
+#include "settlement/write_refusal.h"
 
 namespace balnex::settlement {
 namespace {
@@ -64,11 +65,17 @@ bool write_cd(const cd_target& target, std::string_view period, store::table& tb
   const std::string title = cd_title(names.header, names.data);
   made_files made;
   const fs::path header = platform::resolve_case(target.work_folder / names.header);
-  made.add(header);
-  write_file_atomically(header, file_bytes(tbfej));
   const fs::path data = platform::resolve_case(target.work_folder / names.data);
-  made.add(data);
-  write_file_atomically(data, file_bytes(tbforg));
+  try {
+    // Added once made: a file that was not written is not ours to delete.
+    write_table_file(header, tbfej);
+    made.add(header);
+    write_table_file(data, tbforg);
+    made.add(data);
+  } catch (const std::system_error& refusal) {
+    show_refused_write(box, cd_failed, refusal, title);
+    return false;
+  }
 
   const platform::launch_result started =
       launcher.run({target.createcd,

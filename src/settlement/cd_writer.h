@@ -9,8 +9,9 @@
 // a writer still running after the limit is stopped.
 // A writer that does not start, or that ends with a non-zero exit code,
 // fails the save with its own message instead of being taken for a
-// success. The window's label and wait message come through cd_feedback,
-// the questions and failures through the message box.
+// success; so does a current folder that refuses the two files. The
+// window's label and wait message come through cd_feedback, the questions
+// and failures through the message box.
 #pragma once
 
 #include <chrono>
@@ -58,8 +59,9 @@ std::string cd_title(std::string_view header, std::string_view data);
 
 // `period` is mm + d (period_part). True when createcd ended with exit code
 // 0 within the limit. Failures: a CD that holds files ("A betett CD nem
-// üres!", nothing written), a writer that cannot be started or ends with an
-// error ("A TB lemez készítése sikertelen!"), or the limit ("Időtúllépés.");
+// üres!", nothing written), a current folder that refuses the files, a
+// writer that cannot be started or ends with an error (each "A TB lemez
+// készítése sikertelen!" with the reason), or the limit ("Időtúllépés.");
 // each shown with the stop icon.
 bool write_cd(const cd_target& target, std::string_view period, store::table& tbfej,
               store::table& tbforg, message_box& box, platform::drives& drives,

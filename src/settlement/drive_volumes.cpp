@@ -1,15 +1,22 @@
 #include "settlement/drive_volumes.h"
 
 #include <string>
+#include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/case_insensitive_paths.h"
 #include "settlement/fund_file_format.h"
 #include "settlement/fund_files.h"
 #include "settlement/settlement_file_names.h"
+#include "settlement/write_refusal.h"
 
 namespace balnex::settlement {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view copy_failed = "A TB lemez másolása sikertelen!";
+}  // namespace
 
 bool write_drive_volumes(const drive_target& target, std::string_view period, store::table& tbfej,
                          store::table& tbforg, message_box& box,
@@ -24,20 +31,25 @@ bool write_drive_volumes(const drive_target& target, std::string_view period, st
       box.show({"Kérem tegye be az " + std::to_string(volume) + ". lemezt a meghajtóba!", "",
                 mb_icon::exclamation, mb_buttons::ok, 1});
       if (!disk_ready()) {
-        box.show({"A TB lemez másolása sikertelen!", "", mb_icon::stop, mb_buttons::ok, 1});
+        box.show({std::string(copy_failed), "", mb_icon::stop, mb_buttons::ok, 1});
         return false;
       }
     }
     const file_pair names = drive_names(period, volume, target.evan);
-    const fs::path header_path = platform::resolve_case(target.folder / names.header);
-    {
-      progress_scope shown(progress, copy_title, header_path.string());
-      write_file_atomically(header_path, header);
-    }
-    const fs::path data_path = platform::resolve_case(target.folder / names.data);
-    {
-      progress_scope shown(progress, copy_title, data_path.string());
-      write_file_atomically(data_path, file_bytes(tbforg, first, per_volume));
+    try {
+      const fs::path header_path = platform::resolve_case(target.folder / names.header);
+      {
+        progress_scope shown(progress, copy_title, header_path.string());
+        platform::write_file_atomically(header_path, header);
+      }
+      const fs::path data_path = platform::resolve_case(target.folder / names.data);
+      {
+        progress_scope shown(progress, copy_title, data_path.string());
+        write_table_file(data_path, tbforg, first, per_volume);
+      }
+    } catch (const std::system_error& refusal) {
+      show_refused_write(box, copy_failed, refusal);
+      return false;
     }
     first += per_volume;
     ++volume;

@@ -5,7 +5,7 @@
 // itself; this writes the files and asks for each disk through the
 // message box and `disk_ready` (the drive ready and empty, with the
 // operator's retries). Every volume carries the same header. Files are
-// written under temporary names and renamed.
+// written through platform::atomic_file.
 #pragma once
 
 #include <filesystem>
@@ -31,10 +31,12 @@ struct drive_target {
 // `period` is mm + d (period_part). With records, asks before each volume
 // for drives A: and B: "Kérem tegye be az " n ". lemezt a meghajtóba!" and
 // calls disk_ready(); when that gives up, shows "A TB lemez másolása
-// sikertelen!" and returns false (volumes already written stay). A data
-// file without records is written at once, without asking. True when every
-// volume was written. Each file is written between progress.begin("Másolás",
-// its full path) and progress.end().
+// sikertelen!" and returns false (volumes already written stay); a folder
+// or disk that refuses a file shows the same text with the reason
+// (write_refusal.h) and returns false. A data file without records is
+// written at once, without asking. True when every volume was written.
+// Each file is written between progress.begin("Másolás", its full path)
+// and progress.end().
 bool write_drive_volumes(const drive_target& target, std::string_view period, store::table& tbfej,
                          store::table& tbforg, message_box& box,
                          const std::function<bool()>& disk_ready,

@@ -1,28 +1,16 @@
 #include "settlement/fund_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
-#include <system_error>
-#include <utility>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "settlement/fund_file_format.h"
 #include "store/table/dbf_header.h"
 #include "store/table/table.h"
 
 namespace balnex::settlement {
-namespace {
-
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
-  throw std::system_error(errno, std::generic_category(), what + " " + path.string());
-}
-
-}  // namespace
 
 std::size_t live_records(store::table& work_table) { return work_table.record_count(); }
 
@@ -72,62 +60,8 @@ void produce_file(store::table& work_table, std::size_t first, std::size_t count
   out += file_end;
 }
 
-// Writes pieces to a temporary file beside `path`, then syncs and renames
-// it; on any failure the temporary file goes and the error travels on.
-class atomic_file {
- public:
-  explicit atomic_file(const std::filesystem::path& path) : path_(path), temp_(path) {
-    temp_ += ".tmp";
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail("cannot create", temp_);
-  }
-  atomic_file(const atomic_file&) = delete;
-  atomic_file& operator=(const atomic_file&) = delete;
-  ~atomic_file() {
-    if (committed_) return;
-    if (fd_ >= 0) ::close(fd_);
-    std::error_code ignored;  // the temporary file only; the error itself travels on
-    std::filesystem::remove(temp_, ignored);
-  }
-
-  void write(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write", temp_);
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    written_ += bytes.size();
-#ifdef __linux__
-    // Hands what is written to the disk now, so the closing fsync waits
-    // only for the last piece. Only a hint: the fsync makes it durable.
-    if (written_ - started_ >= piece_size) {
-      (void)::sync_file_range(fd_, static_cast<off_t>(started_),
-                              static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
-      started_ = written_;
-    }
-#endif
-  }
-
-  void commit() {
-    if (::fsync(fd_) != 0) fail("cannot sync", temp_);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) fail("cannot close", temp_);
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) fail("cannot rename to", path_);
-    committed_ = true;
-  }
-
-  static constexpr std::size_t piece_size = std::size_t{4} << 20;
-
- private:
-  std::filesystem::path path_, temp_;
-  int fd_ = -1;
-  std::size_t written_ = 0, started_ = 0;
-  bool committed_ = false;
-};
+// The streamed file is handed to the writer in pieces of this size.
+constexpr std::size_t piece_size = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -140,18 +74,11 @@ std::string file_bytes(store::table& work_table, std::size_t first, std::size_t 
 void write_table_file(const std::filesystem::path& path, store::table& work_table,
                       std::size_t first, std::size_t count) {
   checked_record_length(work_table);  // before a file is made, as file_bytes
-  atomic_file file(path);
+  platform::atomic_file file(path);
   std::string rest;
-  produce_file(work_table, first, count, atomic_file::piece_size, rest,
+  produce_file(work_table, first, count, piece_size, rest,
                [&](const std::string& piece) { file.write(piece); });
   file.write(rest);
-  file.commit();
-}
-
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  atomic_file file(path);
-  for (std::size_t done = 0; done < bytes.size(); done += atomic_file::piece_size)
-    file.write(bytes.substr(done, atomic_file::piece_size));
   file.commit();
 }
 

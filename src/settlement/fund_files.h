@@ -3,15 +3,14 @@
 // A file is the table's records (deleted ones skipped) in storage order,
 // each as its field bytes at full width (the tables hold code page 1250
 // text, one byte per character) followed by CR LF, and one byte 26 at the
-// end. Files are written to a temporary name in the target folder, synced
-// and renamed, so a failure never leaves a half-written file under the
-// final name. Called by the settlement run and its hand-over writers.
+// end. Files are written through platform::atomic_file, so a failure never
+// leaves a half-written file under the final name. Called by the
+// settlement run and its hand-over writers.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace balnex::store {
 class table;
@@ -28,14 +27,11 @@ std::size_t live_records(store::table& work_table);
 std::string file_bytes(store::table& work_table, std::size_t first = 0,
                        std::size_t count = static_cast<std::size_t>(-1));
 
-// write_file_atomically(path, file_bytes(work_table, first, count)),
-// without holding the whole file in memory: it is written in pieces while
-// the records are read. Throws as both.
+// platform::write_file_atomically(path, file_bytes(work_table, first,
+// count)), without holding the whole file in memory: it is written in
+// pieces while the records are read. Throws as both (std::system_error
+// naming the path when the folder or the disk refuses).
 void write_table_file(const std::filesystem::path& path, store::table& work_table,
                       std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1));
-
-// Writes `bytes` under `path` through a temporary name beside it. Throws
-// std::system_error with the path when the folder or the disk refuses.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace balnex::settlement

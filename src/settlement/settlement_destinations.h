@@ -4,9 +4,12 @@
 // into the tb_path folder and, with the tbcre setting, copied to the root
 // of drive C: after every old fej*.txt and frg*.txt there is deleted. For
 // the e-report they are written into the company folder (e_lemez). Every
-// file is written under a temporary name and renamed; an existing file
-// whose name differs only in letter case is replaced, not doubled.
-// Folders come resolved (drive letters already mapped) from the caller.
+// file is written through platform::atomic_file; an existing file whose
+// name differs only in letter case is replaced, not doubled. Folders come
+// resolved from the caller (drive letters mapped: C:'s root is
+// resolve_dos_path(drives, "C:\\"), a folder of the installation unless
+// drives.map says otherwise). A folder or disk that refuses the files is
+// reported here (write_refusal.h) and never thrown on.
 #pragma once
 
 #include <filesystem>
@@ -43,17 +46,19 @@ struct run_destinations {
 };
 
 // The run's own files. nullopt, with nothing written, when tbdb gives no
-// period letter; the file writers report that (period_letter_error).
+// period letter; the file writers report that (period_letter_error). A
+// refusal shows "Sikertelen TB. elszámolás készítés!" with its reason: of
+// the tb_path folder gives nullopt, of C: the tb_path files, which stand.
 std::optional<written_files> write_run_files(const run_destinations& where, store::table& tbfej,
-                                             store::table& tbforg);
+                                             store::table& tbforg, message_box& box);
 
 // e_lemez: the e-report files into the company folder `tbutv`. Without a
 // period letter shows period_letter_error and returns false. When both
 // files exist afterwards, calls `store_serial` (ceg.tbsorsz = tbsorsz),
 // shows "Sikeres TB. elszámolás készítés!" and returns true; otherwise
-// shows "Sikertelen TB. elszámolás készítés!" and returns false; a folder
-// or disk that refuses the writing counts as a missing file. Each file is
-// written between progress.begin("Másolás", its full path) and end().
+// shows "Sikertelen TB. elszámolás készítés!" (with the reason when the
+// folder or disk refused) and returns false. Each file is written between
+// progress.begin("Másolás", its full path) and end().
 bool e_lemez(const run_destinations& period, const std::filesystem::path& tbutv,
              store::table& tbfej, store::table& tbforg, message_box& box,
              const std::function<void()>& store_serial,

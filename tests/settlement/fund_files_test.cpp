@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include "platform/atomic_file.h"
 #include "sample_prescriptions.h"
 #include "settlement/header_record.h"
 #include "settlement/settlement_line.h"
 #include "store/table/schema.h"
 #include "store/table/table.h"
+#include "support/file_size_limit.h"
 
 namespace balnex::settlement {
 namespace {
@@ -87,17 +92,56 @@ TEST(FundFiles, OtherTablesAreRefused) {
   EXPECT_THROW((void)file_bytes(tbhiba), std::invalid_argument);
 }
 
-TEST(FundFiles, AtomicWriteReplacesWholeOrLeavesNothing) {
-  temp_folder dir;
-  const fs::path target = dir.path() / "Fej.txt";
-  write_file_atomically(target, "old");
-  write_file_atomically(target, "new\x1a");
-  EXPECT_EQ(read_file(target), "new\x1a");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+// Both writers of the fund's files, the one from bytes and the one
+// streaming a table.
+std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> fund_file_writers(
+    store::table& tbforg) {
+  return {{"bytes", [](const fs::path& p) { platform::write_file_atomically(p, "new\x1a"); }},
+          {"table", [&tbforg](const fs::path& p) { write_table_file(p, tbforg); }}};
+}
 
-  const fs::path missing = dir.path() / "nincs" / "Frg03401.txt";
-  EXPECT_THROW(write_file_atomically(missing, "x"), std::system_error);
-  EXPECT_FALSE(fs::exists(missing));
+// The writers once used "<name>.tmp": a link planted there is not followed
+// and a file another writer is filling there is left alone.
+TEST(FundFiles, TheOldFixedTemporaryNameIsNeitherFollowedNorTaken) {
+  temp_folder dir;
+  store::table tbforg = work_table(dir.path(), "tbforg");
+  for (const auto& [name, write] : fund_file_writers(tbforg)) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir.path() / name;
+    fs::create_directories(folder);
+    const fs::path victim = folder / "victim.txt", linked = folder / "Frg03401.txt",
+                   other = folder / "Fej.txt";
+    std::ofstream(victim) << "not for the fund";
+    fs::create_symlink(victim, folder / "Frg03401.txt.tmp");
+    std::ofstream(folder / "Fej.txt.tmp") << "half of another writer's file";
+
+    write(linked);
+    write(other);
+    EXPECT_EQ(read_file(victim), "not for the fund");
+    EXPECT_TRUE(fs::is_symlink(folder / "Frg03401.txt.tmp"));
+    EXPECT_FALSE(fs::is_symlink(linked));
+    EXPECT_EQ(read_file(linked), read_file(other));
+    EXPECT_EQ(read_file(folder / "Fej.txt.tmp"), "half of another writer's file");
+  }
+}
+
+TEST(FundFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  temp_folder dir;
+  store::table tbforg = work_table(dir.path(), "tbforg");
+  settle_samples(tbforg, false);
+  for (const auto& [name, write] : fund_file_writers(tbforg)) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir.path() / name;
+    fs::create_directories(folder);
+    const fs::path target = folder / "Frg03401.txt";
+    std::ofstream(target) << "last month";
+    {
+      balnex::testing::file_size_limit full(3);
+      EXPECT_THROW(write(target), std::system_error);
+    }
+    EXPECT_EQ(read_file(target), "last month");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  }
 }
 
 TEST(FundFiles, StreamedFileEqualsTheWholeText) {

@@ -206,6 +206,51 @@ TEST_F(save_case, FixedDriveWithoutAPeriodLetterKeepsTheWindowOpen) {
   EXPECT_EQ(progress.shown.size(), 2u);
 }
 
+// ---- Refused writes ----
+
+// A drive folder, diskette or current folder that refuses the files is
+// told to the user with the destination's failure and the reason; the
+// window closes, nothing escapes to the error handler, no serial is
+// stored and what was there stays.
+struct refused_save_case : save_case, ::testing::WithParamInterface<refusal> {};
+
+TEST_P(refused_save_case, DisketteAndFixedDriveReportTheRefusal) {
+  fill(2);
+  drives.set('A', {drive_kind::removable, drive, true, platform::drive_space{1440, 1440, true}});
+  drives.set('D', {drive_kind::fixed, drive, true, platform::drive_space{1440, 1440, true}});
+  for (const char letter : {'A', 'D'}) {
+    SCOPED_TRACE(letter);
+    refusing_folder folder(GetParam(), drive, "Fej.txt");
+    const drive_kind kind = letter == 'A' ? drive_kind::removable : drive_kind::fixed;
+    save_outcome outcome = save_outcome::saved;
+    EXPECT_NO_THROW(outcome = folder.run([&] { return save(request(letter, kind)); }));
+    EXPECT_EQ(outcome, save_outcome::failed);
+    expect_refused(box, "A TB lemez másolása sikertelen!", drive);
+    EXPECT_TRUE(folder.unchanged());
+    EXPECT_EQ(progress.open, 0);
+  }
+  EXPECT_EQ(serial_stores, 0);
+}
+
+TEST_P(refused_save_case, CdReportsARefusedCurrentFolder) {
+  fill(2);
+  drives.set('E', {drive_kind::cd, {}, false});
+  refusing_folder folder(GetParam(), program, "Fej.txt");
+  save_outcome outcome = save_outcome::saved;
+  EXPECT_NO_THROW(outcome = folder.run([&] { return save(request('E', drive_kind::cd)); }));
+  EXPECT_EQ(outcome, save_outcome::failed);
+  expect_refused(box, "A TB lemez készítése sikertelen!", program);
+  EXPECT_EQ(box.messages().back().title, "CD írás - Fej.txt + Frg03401.txt");
+  EXPECT_TRUE(folder.unchanged());
+  EXPECT_TRUE(launcher.recorder.calls().empty());
+  EXPECT_EQ(serial_stores, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, refused_save_case,
+                         ::testing::Values(refusal::missing_folder, refusal::file_in_its_place,
+                                           refusal::disk_full),
+                         [](const auto& info) { return refusal_name(info.param); });
+
 // ---- The serial ----
 
 TEST(SettlementRunState, StoresTheSerialOnceAndNeverForATrial) {

@@ -8,6 +8,7 @@
 #include "routines/scripted_message_box.h"
 #include "sample_prescriptions.h"
 #include "settlement/header_record.h"
+#include "settlement_doubles.h"
 #include "store/table/schema.h"
 #include "store/table/table.h"
 
@@ -54,8 +55,10 @@ TEST(SettlementDestinations, RunFilesIntoTbPathAndTheRootOfC) {
   work w(data);
   run_destinations where = march(tb);
   where.c_root = c;
+  scripted_message_box box;
 
-  const std::optional<written_files> files = write_run_files(where, w.tbfej, w.tbforg);
+  const std::optional<written_files> files = write_run_files(where, w.tbfej, w.tbforg, box);
+  EXPECT_TRUE(box.messages().empty());
   ASSERT_TRUE(files);
   EXPECT_EQ(names_in(tb), (std::set<std::string>{"FEJ.TXT", "Frg03401.txt"}));
   EXPECT_EQ(read_file(tb / "FEJ.TXT"), fixture("fej_empty_run.txt"));
@@ -70,10 +73,11 @@ TEST(SettlementDestinations, NoPeriodLetterWritesNothing) {
   work w(dir.path());
   const fs::path tb = dir.path() / "tbfelad";
   fs::create_directories(tb);
-  EXPECT_FALSE(write_run_files(march(tb, "3"), w.tbfej, w.tbforg));
-  EXPECT_TRUE(names_in(tb).empty());
-
   scripted_message_box box;
+  EXPECT_FALSE(write_run_files(march(tb, "3"), w.tbfej, w.tbforg, box));
+  EXPECT_TRUE(names_in(tb).empty());
+  EXPECT_TRUE(box.messages().empty());
+
   bool stored = false;
   EXPECT_FALSE(e_lemez(march(tb, "3"), tb, w.tbfej, w.tbforg, box, [&] { stored = true; }));
   EXPECT_FALSE(stored);
@@ -107,9 +111,69 @@ TEST(SettlementDestinations, MissingFolderFailsWithoutStoringTheSerial) {
                        [&] { stored = true; }));
   EXPECT_FALSE(stored);
   ASSERT_EQ(box.messages().size(), 1u);
-  EXPECT_EQ(box.messages()[0].text, "Sikertelen TB. elszámolás készítés!");
+  expect_refused(box, "Sikertelen TB. elszámolás készítés!", dir.path() / "nincs");
   EXPECT_FALSE(fs::exists(dir.path() / "nincs"));
 }
+
+// A full disk is left out here: the tb_path files would not fit either.
+TEST(SettlementDestinations, RefusedCopiesToCAreReportedAfterTheTbPathFiles) {
+  for (const refusal how : {refusal::missing_folder, refusal::file_in_its_place}) {
+    SCOPED_TRACE(refusal_name(how));
+    temp_folder dir;
+    work w(dir.path());
+    scripted_message_box box;
+    const fs::path tb = dir.path() / "tbfelad";
+    fs::create_directories(tb);
+    refusing_folder c(how, dir.path() / "c", "Fej03401.txt");
+    run_destinations where = march(tb);
+    where.c_root = c.folder();
+    std::optional<written_files> files;
+    EXPECT_NO_THROW(files = c.run([&] { return write_run_files(where, w.tbfej, w.tbforg, box); }));
+    ASSERT_TRUE(files);
+    EXPECT_EQ(read_file(files->data), fixture("frg_empty_run.txt"));
+    expect_refused(box, "Sikertelen TB. elszámolás készítés!", c.folder());
+    EXPECT_TRUE(c.unchanged());
+  }
+}
+
+// A folder or disk that refuses the files is told to the user with the
+// destination's failure and the reason; nothing escapes to the error
+// handler, no serial is stored, and what was there stays.
+class RefusedDestination : public ::testing::TestWithParam<refusal> {
+ protected:
+  temp_folder dir;
+  work w{dir.path()};
+  scripted_message_box box;
+};
+
+TEST_P(RefusedDestination, TbPathFilesAreReported) {
+  refusing_folder tb(GetParam(), dir.path() / "tbfelad", "Fej.txt");
+  std::optional<written_files> files;
+  EXPECT_NO_THROW(
+      files = tb.run([&] { return write_run_files(march(tb.folder()), w.tbfej, w.tbforg, box); }));
+  EXPECT_FALSE(files);
+  expect_refused(box, "Sikertelen TB. elszámolás készítés!", tb.folder());
+  EXPECT_TRUE(tb.unchanged());
+}
+
+TEST_P(RefusedDestination, EReportFilesAreReportedWithoutTheSerial) {
+  refusing_folder tbutv(GetParam(), dir.path() / "D204749", "FEJ03401.txt");
+  bool stored = false;
+  bool written = true;
+  EXPECT_NO_THROW(written = tbutv.run([&] {
+    return e_lemez(march(dir.path()), tbutv.folder(), w.tbfej, w.tbforg, box,
+                   [&] { stored = true; });
+  }));
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(stored);
+  expect_refused(box, "Sikertelen TB. elszámolás készítés!", tbutv.folder());
+  EXPECT_TRUE(tbutv.unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedDestination,
+                         ::testing::Values(refusal::missing_folder, refusal::file_in_its_place,
+                                           refusal::disk_full),
+                         [](const auto& info) { return refusal_name(info.param); });
 
 }  // namespace
 }  // namespace balnex::settlement
