@@ -7,7 +7,9 @@
 // never as an exception; calling anything but open on a closed session is
 // a mistake of the caller and throws std::logic_error. The password goes
 // to the server and nowhere else: no error text, record or log holds it.
-// A download lands under its real name only when it is complete.
+// A download lands under its real name only when it is complete
+// (atomic_file.h); a local folder or disk that refuses it is an ftp_error
+// of kind `other` naming the target.
 //
 // curl_ftp_client (ftp_curl_client.h) is the real one, fake_ftp_client
 // (ftp_fake_client.h) the double.

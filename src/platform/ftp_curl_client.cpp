@@ -1,18 +1,15 @@
 #include "platform/ftp_curl_client.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/ftp_url.h"
-#include "platform/temp_files.h"
 #include "platform/wildcard.h"
 
 namespace balnex::platform {
@@ -87,8 +84,23 @@ std::size_t append_to_text(char* data, std::size_t size, std::size_t count, void
   return bytes;
 }
 
-std::size_t write_to_file(char* data, std::size_t size, std::size_t count, void* file) {
-  return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
+// The file a download goes to, and why the disk refused it: no exception
+// may cross libcurl, so a refusal ends the transfer with a write error and
+// is told afterwards.
+struct download_sink {
+  atomic_file& file;
+  std::optional<std::string> refused;
+};
+
+std::size_t write_to_file(char* data, std::size_t size, std::size_t count, void* sink) {
+  auto& to = *static_cast<download_sink*>(sink);
+  try {
+    to.file.write({data, size * count});
+    return size * count;
+  } catch (const std::system_error& refused) {
+    to.refused = refused.what();
+    return 0;
+  }
 }
 
 // The names of an NLST answer: one a line; some servers put the folder
@@ -232,43 +244,24 @@ ftp_status curl_ftp_client::download(std::string_view remote_name, const fs::pat
                           ? session_->folder
                           : ftp_enter(session_->folder, remote_name.substr(0, slash));
 
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + RANDOMFILE() + ".part");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    const std::string why = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return ftp_error{ftp_failure::other, "cannot create " + temp.string() + ": " + why};
+  std::optional<atomic_file> file;
+  try {
+    file.emplace(target, 0666);
+  } catch (const std::system_error& refused) {
+    return ftp_error{ftp_failure::other, refused.what()};
   }
-  auto discard = [&](ftp_error error) -> ftp_status {
-    if (file != nullptr) std::fclose(file);
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return error;
-  };
-
-  if (auto error = session_->perform(ftp_url_path(folder, file_name), [file](CURL* h) {
+  download_sink sink{*file};
+  if (auto error = session_->perform(ftp_url_path(folder, file_name), [&sink](CURL* h) {
         set(h, CURLOPT_WRITEFUNCTION, write_to_file);
-        set(h, CURLOPT_WRITEDATA, static_cast<void*>(file));
+        set(h, CURLOPT_WRITEDATA, static_cast<void*>(&sink));
       })) {
-    return discard(std::move(*error));
+    if (sink.refused) error->detail = *sink.refused;  // the local disk, not the server
+    return error;
   }
-  if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
-    return discard(
-        {ftp_failure::other, "cannot write " + temp.string() + ": " + std::strerror(errno)});
-  }
-  const int closed = std::fclose(file);
-  file = nullptr;
-  if (closed != 0) {
-    return discard(
-        {ftp_failure::other, "cannot write " + temp.string() + ": " + std::strerror(errno)});
-  }
-  std::error_code renamed;
-  fs::rename(temp, target, renamed);
-  if (renamed) {
-    return discard(
-        {ftp_failure::other, "cannot replace " + target.string() + ": " + renamed.message()});
+  try {
+    file->commit();
+  } catch (const std::system_error& refused) {
+    return ftp_error{ftp_failure::other, refused.what()};
   }
   return std::nullopt;
 }

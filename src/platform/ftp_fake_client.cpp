@@ -1,11 +1,10 @@
 #include "platform/ftp_fake_client.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/ftp_url.h"
-#include "platform/temp_files.h"
 #include "platform/wildcard.h"
 
 namespace balnex::platform {
@@ -102,18 +101,11 @@ ftp_status fake_ftp_client::download(std::string_view remote_name, const fs::pat
   if (found == files_.end()) {
     return ftp_error{ftp_failure::file_missing, "No such file: " + std::string(remote_name)};
   }
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + RANDOMFILE() + ".part");
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out << found->second;
-    if (!out.flush()) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return ftp_error{ftp_failure::other, "cannot write " + temp.string()};
-    }
+  try {
+    write_file_atomically(target, found->second, 0666);
+  } catch (const std::system_error& refused) {
+    return ftp_error{ftp_failure::other, refused.what()};
   }
-  fs::rename(temp, target);
   return std::nullopt;
 }
 

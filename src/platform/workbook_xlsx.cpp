@@ -1,16 +1,14 @@
 #include "platform/workbook_xlsx.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <cerrno>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "platform/temp_files.h"
+#include "platform/atomic_file.h"
 #include "routines/utf8.h"
 
 namespace balnex::platform {
@@ -40,22 +38,12 @@ std::string well_formed(std::string_view text) {
 // The spreadsheet's serial day number: days since 1899.12.30.
 double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 30)); }
 
-// Puts the file written by libxlsxwriter on disk before it takes the
-// real name; the system's error when it cannot.
-std::error_code sync_file(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::error_code error;
-  if (::fsync(fd) != 0) error.assign(errno, std::generic_category());
-  ::close(fd);
-  return error;
-}
-
 }  // namespace
 
 struct xlsx_workbook::state {
   fs::path target;
-  fs::path temp;
+  // libxlsxwriter writes its file by name: into this one's temporary file.
+  std::optional<atomic_file> file;
   lxw_workbook* book = nullptr;
   std::map<cell_format, lxw_format*> formats;
   std::vector<std::unique_ptr<sheet>> sheets;
@@ -185,9 +173,13 @@ class xlsx_workbook::sheet final : public worksheet {
 
 xlsx_workbook::xlsx_workbook(fs::path target) : state_(std::make_unique<state>()) {
   state_->target = std::move(target);
-  state_->temp = state_->target.parent_path() /
-                 ("." + state_->target.filename().string() + RANDOMFILE() + ".part");
-  state_->book = workbook_new(state_->temp.c_str());
+  try {
+    state_->file.emplace(state_->target);
+  } catch (const std::system_error& refused) {
+    throw workbook_error("workbook " + state_->target.string() +
+                         " cannot be written: " + refused.code().message());
+  }
+  state_->book = workbook_new(state_->file->temporary_path().c_str());
   if (state_->book == nullptr) {
     throw workbook_error("workbook " + state_->target.string() + " cannot be started");
   }
@@ -210,20 +202,20 @@ worksheet& xlsx_workbook::add_sheet(std::string_view name) {
 
 void xlsx_workbook::close() {
   state_->require_open();
-  // workbook_close frees the workbook whatever its outcome.
+  // workbook_close frees the workbook whatever its outcome; the temporary
+  // file goes with state_->file when it is not committed.
   const lxw_error result = workbook_close(std::exchange(state_->book, nullptr));
-  std::error_code ignored;
   if (result != LXW_NO_ERROR) {
-    fs::remove(state_->temp, ignored);
+    state_->file.reset();
     throw workbook_error("workbook " + state_->target.string() +
                          " cannot be written: " + lxw_strerror(result));
   }
-  std::error_code renamed = sync_file(state_->temp);
-  if (!renamed) fs::rename(state_->temp, state_->target, renamed);
-  if (renamed) {
-    fs::remove(state_->temp, ignored);
+  try {
+    state_->file->commit();
+  } catch (const std::system_error& refused) {
+    state_->file.reset();
     throw workbook_error("workbook " + state_->target.string() +
-                         " cannot be written: " + renamed.message());
+                         " cannot be written: " + refused.code().message());
   }
 }
 

@@ -1,9 +1,9 @@
 // xlsx_workbook: the workbook written as an .xlsx file through
 // libxlsxwriter, for the statements.
 //
-// Everything is kept in memory until close, which writes the file under a
-// temporary name beside the target and renames it: the target is either
-// the whole new workbook or what it was before, never half a file. Text
+// Everything is kept in memory until close, which writes the file through
+// an atomic_file (atomic_file.h): the target is either the whole new
+// workbook or what it was before, never half a file. Text
 // that is not well-formed UTF-8 has its stray bytes read as Latin-1, so
 // the file always opens.
 #pragma once
@@ -17,8 +17,10 @@ namespace balnex::platform {
 
 class xlsx_workbook final : public workbook {
  public:
-  // Nothing is written before close. Throws workbook_error when
-  // libxlsxwriter cannot start a workbook.
+  // Makes the empty temporary file beside the target, so a folder that
+  // refuses it is told before the sheets are filled; nothing else is
+  // written before close, and dropping the workbook removes it. Throws
+  // workbook_error for that folder, or when libxlsxwriter cannot start.
   explicit xlsx_workbook(std::filesystem::path target);
   ~xlsx_workbook() override;
   xlsx_workbook(const xlsx_workbook&) = delete;

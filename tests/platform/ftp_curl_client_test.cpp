@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ftp_test_server.h"
+#include "support/file_size_limit.h"
 #include "temp_folder.h"
 
 namespace balnex::platform {
@@ -147,6 +148,22 @@ TEST_F(CurlFtpClient, AMissingFileLeavesTheTargetUntouched) {
   const auto into_missing_folder = client.download("balnex_240310.exe", local.path() / "x" / "y");
   ASSERT_TRUE(into_missing_folder);
   EXPECT_EQ(into_missing_folder->failure, ftp_failure::other);
+}
+
+TEST_F(CurlFtpClient, AFullLocalDiskLeavesTheOldFileAndNoTemporaryFile) {
+  ASSERT_FALSE(client.change_folder("LETBALNEX"));
+  const fs::path target = local.file("balnex_24_uj.exe", "earlier");
+  ftp_status status;
+  {
+    balnex::testing::file_size_limit full(4096);  // the update is 300 000 bytes
+    status = client.download("BALNEX_240412.EXE", target);
+  }
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->failure, ftp_failure::other);
+  EXPECT_NE(status->detail.find(target.string()), std::string::npos) << status->detail;
+  EXPECT_EQ(read_file(target), "earlier");
+  EXPECT_EQ(entries(local.path()), 1u) << "no temporary file is left";
+  EXPECT_TRUE(client.is_open());
 }
 
 TEST_F(CurlFtpClient, AWrongPasswordIsDeniedAndNeverShown) {

@@ -127,7 +127,7 @@ TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {
   {
     xlsx_workbook abandoned(file);
     abandoned.add_sheet("Munka1").write_text(0, 0, "half");
-  }  // destroyed without close: nothing is written
+  }  // destroyed without close: nothing is left
   EXPECT_EQ(read_file(file), "the earlier statement");
   EXPECT_EQ(entries(folder.path()), 1u);
 
@@ -149,9 +149,8 @@ TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {
   EXPECT_EQ(entries(folder.path()), 2u);
   EXPECT_THROW(book.add_sheet("Munka2"), std::logic_error);
 
-  xlsx_workbook nowhere(folder.path() / "missing" / "x.xlsx");
-  nowhere.add_sheet("Munka1");
-  EXPECT_THROW(nowhere.close(), workbook_error);
+  // A folder that is not there is told when the workbook starts.
+  EXPECT_THROW(xlsx_workbook(folder.path() / "missing" / "x.xlsx"), workbook_error);
   EXPECT_FALSE(fs::exists(folder.path() / "missing"));
 }
 

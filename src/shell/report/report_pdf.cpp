@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
+#include "platform/atomic_file.h"
 #include "shell/report/report_lines.h"
 
 namespace balnex {
@@ -36,11 +38,12 @@ int write_report_pdf(const std::filesystem::path& path, const report_renderer& r
     pages = renderer.render(writer);
   }
 
-  const QString name = QString::fromStdU16String(path.u16string());
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  try {
+    platform::write_file_atomically(
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const std::system_error& refused) {
     throw std::runtime_error("the report cannot be written to " + path_text(path) + ": " +
-                             file.errorString().toStdString());
+                             refused.code().message());
   }
   return pages;
 }

@@ -3,8 +3,8 @@
 // For batch use, tests, and the preview's save button. The file is A4 in
 // the layout's orientation with DejaVu Sans embedded, so its text (and
 // pdftotext) keeps the Hungarian letters. The PDF is built in memory and
-// written under a temporary name that replaces the target only when the
-// whole file is on disk, so a failure never leaves half a report behind.
+// written through platform::atomic_file, so a failure never leaves half a
+// report behind.
 #pragma once
 
 #include <filesystem>
