@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/case_insensitive_paths.h"
+
 namespace balnex::platform {
 
 namespace fs = std::filesystem;
@@ -42,12 +44,21 @@ bool folder_is_empty(const fs::path& folder) {
 }  // namespace
 
 system_drives::system_drives(const fs::path& program_folder, system_drive_sources sources)
-    : map_(read_drive_map(program_folder)), sources_(std::move(sources)) {}
+    : map_(read_drive_map(program_folder)),
+      sources_(std::move(sources)),
+      default_c_(resolve_case(program_folder / default_c_folder)) {
+  if (map_.letters.count('C') == 0) {
+    // Made here once; when it cannot be (a read-only installation), C: is
+    // simply not ready and every write to it is refused and reported.
+    std::error_code ignored;
+    fs::create_directory(default_c_, ignored);
+  }
+}
 
 system_drives::letter_table system_drives::current_letters() const {
   letter_table table;
   for (auto& e : table) e.kind = drive_kind::none;
-  table[index_of('C')] = {drive_kind::fixed, fs::path("/")};
+  table[index_of('C')] = {drive_kind::fixed, default_c_};
   for (const auto& [letter, e] : map_.letters) table[index_of(letter)] = e;
 
   const auto mapped_folder = [&](const fs::path& folder) {

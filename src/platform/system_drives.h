@@ -1,8 +1,11 @@
 // system_drives: the drive letters of this machine.
 //
-// C: is the file system root. Removable media and CDs mounted under
-// /media, /run/media or /mnt (mount_table.h) get the letters from E: on,
-// in the order of their mount points. The drive map file drives.map in the
+// C: is the folder `c` of the program folder (default_c_folder, any letter
+// case), made when the drives are set up if it is missing: never the
+// machine's root, where a settlement run with tbcre would delete fej*.txt
+// and frg*.txt and write its copies. Removable media and CDs mounted under
+// /media, /run/media or /mnt (mount_table.h) get the letters from E: on, in
+// the order of their mount points. The drive map file drives.map in the
 // program folder (drive_map_file.h) can give any letter, C: included, to
 // any folder and kind; letters it names are never given to media, and a
 // medium mounted at a folder that the map already names gets no second
@@ -23,6 +26,10 @@
 
 namespace balnex::platform {
 
+// Drive C: without a drives.map line for it: this folder of the program
+// folder.
+inline constexpr const char* default_c_folder = "c";
+
 // Where the machine's mount list and device facts are read; tests give
 // their own files.
 struct system_drive_sources {
@@ -34,6 +41,7 @@ struct system_drive_sources {
 class system_drives final : public drives {
  public:
   // Throws std::runtime_error when drives.map exists but cannot be read.
+  // Makes the default C: folder when the map does not name C:.
   explicit system_drives(const std::filesystem::path& program_folder,
                          system_drive_sources sources = {});
 
@@ -52,6 +60,7 @@ class system_drives final : public drives {
 
   drive_map map_;
   system_drive_sources sources_;
+  std::filesystem::path default_c_;
 };
 
 }  // namespace balnex::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_path.h"
 #include "platform/mount_table.h"
 #include "temp_folder.h"
 
@@ -77,7 +78,7 @@ TEST_F(SystemDrives, MediaGetLettersFromEInMountPointOrderAroundTheMap) {
   for (const auto& [letter, kind, folder] : std::vector<expected_letter>{
            {'A', drive_kind::removable, std::nullopt},
            {'B', drive_kind::none, std::nullopt},
-           {'C', drive_kind::fixed, fs::path("/")},
+           {'C', drive_kind::fixed, program.path() / "c"},
            {'D', drive_kind::none, std::nullopt},
            {'E', drive_kind::removable, media / "alpha"},
            {'F', drive_kind::removable, program.path() / "exchange"},
@@ -123,20 +124,38 @@ TEST_F(SystemDrives, ReadinessAndSpaceFollowTheFolder) {
   EXPECT_FALSE(drives.ready('Q'));  // no drive
 }
 
-TEST(SystemDrivesDefaults, WithoutMapCIsTheRootAndAWholeFileSystemIsNotEmpty) {
+// C: is never the machine's root unless the map says so: a run with tbcre
+// deletes fej*.txt and frg*.txt in C:'s root and writes there.
+TEST(SystemDrivesDefaults, WithoutMapCIsAFolderOfTheInstallationMadeWhenMissing) {
   testing::temp_folder program;
-  system_drives drives(program.path(), {program.path() / "no-mounts", program.path(), {}});
+  const system_drive_sources no_media{program.path() / "no-mounts", program.path(), {}};
+  system_drives drives(program.path(), no_media);
   EXPECT_EQ(drives.kind('C'), drive_kind::fixed);
-  EXPECT_EQ(drives.root('c'), fs::path("/"));
+  EXPECT_EQ(drives.root('c'), program.path() / "c");
+  EXPECT_TRUE(fs::is_directory(program.path() / "c"));
   EXPECT_TRUE(drives.ready('C'));
-  const auto space = drives.space('C');
+  ASSERT_TRUE(drives.space('C'));
+  EXPECT_TRUE(drives.space('C')->empty);
+  EXPECT_EQ(resolve_dos_path(drives, "c:\\ejelent\\ejelent.exe"),
+            program.path() / "c" / "ejelent" / "ejelent.exe");
+  EXPECT_EQ(resolve_dos_path(drives, "\\fej.txt"), program.path() / "c" / "fej.txt");
+  EXPECT_EQ(drives.kind('E'), drive_kind::none);
+
+  // A map that names C: makes no folder of its own.
+  testing::temp_folder mapped;
+  mapped.file("drives.map", "C: = elsewhere\nR: = /\n");
+  system_drives elsewhere(mapped.path(), no_media);
+  EXPECT_EQ(elsewhere.root('C'), mapped.path() / "elsewhere");
+  EXPECT_FALSE(fs::exists(mapped.path() / "c"));
+  EXPECT_FALSE(elsewhere.ready('C'));
+  // The root of a whole file system counts its blocks, not its entries.
+  const auto space = elsewhere.space('R');
   ASSERT_TRUE(space);
   EXPECT_FALSE(space->empty);
-  EXPECT_EQ(drives.kind('E'), drive_kind::none);
 
   // The machine's own mount list and sysfs read without trouble.
   system_drives machine(program.path());
-  EXPECT_EQ(machine.kind('C'), drive_kind::fixed);
+  EXPECT_EQ(machine.root('C'), program.path() / "c");
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (machine.kind(letter) == drive_kind::removable || machine.kind(letter) == drive_kind::cd) {
       EXPECT_GE(letter, 'E');
