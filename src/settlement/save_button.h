@@ -6,7 +6,9 @@
 // drives go through write_drive_volumes (with DISKREADY and DISKFREE for
 // drives A: and B:), CDs through write_cd. On success the run state
 // stores the serial (once per run) and "Sikeres TB elszámolás készítés!"
-// is shown.
+// is shown. A drive folder, diskette or current folder that refuses the
+// files is reported by its writer (write_refusal.h) and the outcome is
+// `failed`: nothing of it is thrown.
 #pragma once
 
 #include <filesystem>
