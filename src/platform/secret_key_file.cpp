@@ -17,11 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const fs::path& file, const std::string& what) {
-  throw secret_key_error("key file " + file.string() + ": " + what);
-}
+// The texts are the user's: the company form shows them as they are.
+[[noreturn]] void fail(const std::string& text) { throw secret_key_error(text); }
 
-std::string system_text(int error) { return std::strerror(error); }
+// "A kulcsfájl <what>: <file> (<the system's reason>)".
+[[noreturn]] void fail(const fs::path& file, const char* what, int error) {
+  fail("A kulcsfájl " + std::string(what) + ": " + file.string() + " (" + std::strerror(error) +
+       ")");
+}
 
 // Closes the descriptor on every way out.
 class descriptor {
@@ -50,24 +53,25 @@ bool load_existing(const fs::path& file, std::span<unsigned char, secret_key_siz
   descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return false;
-    fail(file, "cannot be opened: " + system_text(errno));
+    fail(file, "nem nyitható meg", errno);
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) fail(file, "cannot be examined: " + system_text(errno));
-  if (!S_ISREG(info.st_mode)) fail(file, "is not a regular file");
+  if (::fstat(fd.get(), &info) != 0) fail(file, "nem vizsgálható meg", errno);
+  if (!S_ISREG(info.st_mode)) fail("A kulcsfájl nem közönséges fájl: " + file.string());
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    fail(file, "may be read or written by others (permissions " + octal_mode(info.st_mode) +
-                   "); it must be accessible by its owner only: chmod 600 " + file.string());
+    fail("A kulcsfájlt mások is olvashatják vagy írhatják, ezért a program nem használja:\n" +
+         file.string() + " (jogosultság: " + octal_mode(info.st_mode) +
+         ")\nÁllítsa be, hogy csak a tulajdonosa érhesse el: chmod 600 " + file.string());
   }
   if (info.st_size != static_cast<off_t>(secret_key_size)) {
-    fail(file, "is not a key file (" + std::to_string(info.st_size) + " bytes instead of " +
-                   std::to_string(secret_key_size) + ")");
+    fail("A fájl nem kulcsfájl: " + file.string() + " (" + std::to_string(info.st_size) +
+         " bájt a " + std::to_string(secret_key_size) + " helyett)");
   }
   std::size_t got = 0;
   while (got < key.size()) {
     const ssize_t n = ::read(fd.get(), key.data() + got, key.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(file, "cannot be read: " + system_text(n < 0 ? errno : EIO));
+    if (n <= 0) fail(file, "nem olvasható", n < 0 ? errno : EIO);
     got += static_cast<std::size_t>(n);
   }
   return true;
@@ -84,27 +88,27 @@ bool create_new(const fs::path& file, std::span<unsigned char, secret_key_size> 
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
   descriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) fail(file, "cannot be created: " + system_text(errno));
+  if (fd.get() < 0) fail(file, "nem hozható létre", errno);
   randombytes_buf(key.data(), key.size());
 
-  auto give_up = [&](const std::string& what) {
+  auto give_up = [&](const char* what, int error) {
     ::close(fd.release());
     ::unlink(temp.c_str());
-    fail(file, what);
+    fail(file, what, error);
   };
-  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0)
-    give_up("cannot be protected: " + system_text(errno));
+  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) give_up("hozzáférése nem korlátozható", errno);
   std::size_t put = 0;
   while (put < key.size()) {
     const ssize_t n = ::write(fd.get(), key.data() + put, key.size() - put);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) give_up("cannot be written: " + system_text(n < 0 ? errno : EIO));
+    if (n <= 0) give_up("nem írható", n < 0 ? errno : EIO);
     put += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.get()) != 0) give_up("cannot be written: " + system_text(errno));
+  if (::fsync(fd.get()) != 0) give_up("nem írható", errno);
   if (::close(fd.release()) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
-    fail(file, "cannot be written: " + system_text(errno));
+    fail(file, "nem írható", error);
   }
 
   const bool linked = ::link(temp.c_str(), file.c_str()) == 0;
@@ -112,7 +116,7 @@ bool create_new(const fs::path& file, std::span<unsigned char, secret_key_size> 
   ::unlink(temp.c_str());
   if (!linked) {
     if (link_error == EEXIST) return false;
-    fail(file, "cannot be created: " + system_text(link_error));
+    fail(file, "nem hozható létre", link_error);
   }
   sync_folder(folder);
   return true;
@@ -120,13 +124,17 @@ bool create_new(const fs::path& file, std::span<unsigned char, secret_key_size> 
 
 }  // namespace
 
+bool load_secret_key(const fs::path& file, std::span<unsigned char, secret_key_size> key) {
+  if (sodium_init() < 0) fail("A titkosítás nem indítható el (libsodium).");
+  return load_existing(file, key);
+}
+
 void load_or_create_secret_key(const fs::path& file,
                                std::span<unsigned char, secret_key_size> key) {
-  if (sodium_init() < 0) throw secret_key_error("libsodium cannot be initialised");
-  if (load_existing(file, key)) return;
+  if (load_secret_key(file, key)) return;
   if (create_new(file, key)) return;
   sodium_memzero(key.data(), key.size());
-  if (!load_existing(file, key)) fail(file, "disappeared while it was being created");
+  if (!load_existing(file, key)) fail("A kulcsfájl létrehozás közben eltűnt: " + file.string());
 }
 
 }  // namespace balnex::platform

@@ -23,12 +23,18 @@ namespace balnex::platform {
 inline constexpr std::size_t secret_key_size = 32;
 
 // A key file that cannot be used: open to others, of the wrong size, not a
-// regular file, or not readable or writable at all. The message names the
-// file and says what to do.
+// regular file, or not readable or writable at all. The message is the
+// user's, in Hungarian: it names the file and says what to do.
 class secret_key_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Fills `key` from `file`; false when there is no such file. Never makes
+// one: values sealed under a key file that was lost must not quietly get a
+// new key, under which they would not open. Throws secret_key_error.
+[[nodiscard]] bool load_secret_key(const std::filesystem::path& file,
+                                   std::span<unsigned char, secret_key_size> key);
 
 // Fills `key` from `file`, creating the file with a new random key when it
 // does not exist (its folder must exist). Throws secret_key_error.

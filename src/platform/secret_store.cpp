@@ -42,6 +42,12 @@ secret_store::secret_store(const std::filesystem::path& key_file) {
   load_or_create_secret_key(key_file, key_);
 }
 
+std::unique_ptr<secret_store> secret_store::existing(const std::filesystem::path& key_file) {
+  std::unique_ptr<secret_store> store(new secret_store);
+  if (!load_secret_key(key_file, store->key_)) return nullptr;
+  return store;
+}
+
 secret_store::~secret_store() { sodium_memzero(key_.data(), key_.size()); }
 
 std::string secret_store::seal(std::string_view plain) const {
@@ -71,6 +77,13 @@ std::optional<std::string> secret_store::open(std::string_view text) const {
     return std::nullopt;
   }
   return plain;
+}
+
+bool secret_store::opens(std::string_view text) const {
+  std::optional<std::string> plain = open(text);
+  if (!plain) return false;
+  sodium_memzero(plain->data(), plain->size());
+  return true;
 }
 
 std::optional<std::string> secret_store::reveal(std::string_view text) const {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ class secret_store {
   // Takes the key from `key_file`, making the file on first use. Throws
   // secret_key_error when the file cannot be used (see secret_key_file.h).
   explicit secret_store(const std::filesystem::path& key_file);
+  // Takes the key from `key_file` without ever making it: nullptr when
+  // there is no key file, so that a value sealed under a lost key is found
+  // out instead of being met by a new key. Throws secret_key_error.
+  [[nodiscard]] static std::unique_ptr<secret_store> existing(
+      const std::filesystem::path& key_file);
   ~secret_store();  // wipes the key from memory
   secret_store(const secret_store&) = delete;
   secret_store& operator=(const secret_store&) = delete;
@@ -50,6 +56,9 @@ class secret_store {
   // removed) for one that older data hold in plain text.
   [[nodiscard]] std::optional<std::string> reveal(std::string_view text) const;
 
+  // open succeeds; the plain text is wiped at once, never handed out.
+  [[nodiscard]] bool opens(std::string_view text) const;
+
   // The text has the form of a sealed value (marker, base64 of at least
   // nonce and tag); says nothing about whether it opens.
   [[nodiscard]] static bool is_sealed(std::string_view text);
@@ -63,6 +72,7 @@ class secret_store {
   }
 
  private:
+  secret_store() = default;
   static constexpr std::size_t nonce_size = 24;  // crypto_secretbox_NONCEBYTES
   static constexpr std::size_t tag_size = 16;    // crypto_secretbox_MACBYTES
   std::array<unsigned char, secret_key_size> key_{};

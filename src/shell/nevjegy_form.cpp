@@ -49,6 +49,13 @@ nevjegy_form::nevjegy_form(QWidget* parent, const environment& env, const maker_
   add("E-mail:", maker.email);
   add("Terméktámogatás:", maker.support_phone);
   column->addLayout(maker_grid);
+  if (maker.no_contacts()) {
+    auto* unset = new QLabel(QStringLiteral("A készítő elérhetőségei nincsenek beállítva (") +
+                             QString::fromUtf8(maker_file_name.data(), maker_file_name.size()) +
+                             QStringLiteral(")."));
+    unset->setStyleSheet(QStringLiteral("color: #505050;"));
+    column->addWidget(unset);
+  }
 
   ok_ = new QPushButton(QStringLiteral("OK"));
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

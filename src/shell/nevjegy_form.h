@@ -1,10 +1,11 @@
 // nevjegy_form: the About box: the product's name, its fund version, its
-// subtitle, the version text `verzio`, and the maker's texts; "OK" closes
-// it. Opened from the main menu's "Névjegy" button.
+// subtitle, the version text `verzio`, and the maker's texts (routines/maker_info.h;
+// a line says so when no contact is given); "OK" closes it. Opened from the
+// main menu's "Névjegy" button, which reads the texts as it opens it.
 #pragma once
 
 #include "routines/environment.h"
-#include "shell/maker_info.h"
+#include "routines/maker_info.h"
 #include "shell/modal_form.h"
 
 class QPushButton;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "shell/form_registry.h"
-#include "shell/maker_info.h"
 
 namespace balnex::shell {
 
-void register_shell_forms(form_registry& forms, maker_info maker);
+// The About box reads the maker's texts from the program folder
+// (environment::fokonyvtar; the current folder when it is empty) each time
+// it opens.
+void register_shell_forms(form_registry& forms);
 
 }  // namespace balnex::shell

@@ -80,7 +80,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
 
     shell::form_context ctx{env, box, clock, &areas, &launcher, &drives};
     shell::form_registry forms;
-    shell::register_shell_forms(forms, {});
+    shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "routines/calendar_routines.h"
+#include "routines/maker_info.h"
 #include "routines/scrambler.h"
 #include "routines/taj.h"
 #include "routines/text_routines.h"
@@ -159,6 +160,7 @@ TEST_F(demo_installation_test, is_set_up_for_the_menu_to_open_at_once) {
   EXPECT_EQ(places.record(1).text("forghely"), "3000");
   EXPECT_TRUE(fs::exists(target() / "data" / "orszag.dbf"));
   EXPECT_FALSE(fs::exists(target() / "data" / "bnotorzs.dbf"));
+  EXPECT_EQ(read_maker_info(target() / "nevjegy.ini").email, "info@aquivel.example");
 }
 
 TEST_F(demo_installation_test, services_are_taken_over_from_the_catalogue) {

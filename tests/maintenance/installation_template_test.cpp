@@ -8,6 +8,7 @@
 #include <set>
 
 #include "routines/date.h"
+#include "routines/maker_info.h"
 #include "store/container/container.h"
 #include "store/table/schema.h"
 #include "template_fixture.h"
@@ -100,6 +101,20 @@ TEST(installation_template, starts_as_an_empty_installation) {
   // The placeholder of an empty prescription table: one record, no serial.
   store::table forg = open_read(shared_template() / "D000000" / "forg.dbf");
   EXPECT_EQ(forg.record(1).text_trimmed("sorszam"), "");
+}
+
+// The About box's texts, in the file an installation takes over.
+TEST(installation_template, carries_the_makers_texts_for_the_about_box) {
+  const maker_info maker = read_maker_info(shared_template() / "nevjegy.ini");
+  EXPECT_EQ(maker.name, "Aquivel fejlesztői csoport");
+  EXPECT_EQ(maker.address, "1111 Budapest, Minta utca 1. (minta)");
+  EXPECT_EQ(maker.phone, "+36 1 555 0100");
+  EXPECT_EQ(maker.fax, "+36 1 555 0101");
+  EXPECT_EQ(maker.email, "info@aquivel.example");
+  EXPECT_EQ(maker.support_phone, "+36 1 555 0199");
+  const maker_info none = read_maker_info(shared_template() / "missing.ini");
+  EXPECT_EQ(none.name, "Aquivel fejlesztői csoport");
+  EXPECT_TRUE(none.no_contacts());
 }
 
 TEST(installation_template, writing_again_replaces_the_tables_and_drops_a_diagnosis_list) {

@@ -133,6 +133,22 @@ TEST(SecretKeyFile, AKeyFileOpenToOthersOrOfTheWrongSizeIsRefused) {
   EXPECT_THROW(secret_store{folder.path() / "missing" / "balnex.key"}, secret_key_error);
 }
 
+// A lost key file is found out, not met by a new key.
+TEST(SecretKeyFile, TakingAnExistingKeyNeverMakesOne) {
+  testing::temp_folder folder;
+  const fs::path key = folder.path() / "balnex.key";
+  EXPECT_EQ(secret_store::existing(key), nullptr);
+  EXPECT_FALSE(fs::exists(key));
+  const std::string sealed = secret_store(key).seal("titok");
+  const auto store = secret_store::existing(key);
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->opens(sealed));
+  EXPECT_FALSE(store->opens(sealed.substr(0, sealed.size() - 4)));
+  EXPECT_FALSE(store->opens("titok"));
+  fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_THROW((void)secret_store::existing(key), secret_key_error);
+}
+
 TEST(SecretKeyFile, ProgramsStartingTogetherAgreeOnOneKey) {
   testing::temp_folder folder;
   const fs::path key = folder.path() / "balnex.key";

@@ -296,7 +296,7 @@ class menu_test : public QObject {
   void nevjegy_opens_through_the_registry() {
     test_context t;
     form_registry forms;
-    register_shell_forms(forms, {});
+    register_shell_forms(forms);
     main_menu menu(nullptr, t.ctx, forms, {.animate = false});
     QVERIFY(show_and_wait(&menu));
     bool about = false, placeholder = false;

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "shell/flash_window.h"
 #include "shell/form_registry.h"
 #include "shell/nevjegy_form.h"
 #include "shell/qt_message_box.h"
+#include "shell/shell_forms.h"
 #include "shell/waitform.h"
 #include "shell_test_support.h"
 
@@ -109,6 +112,51 @@ class windows_test : public QObject {
     QStringList plain_texts;
     for (QLabel* l : plain.findChildren<QLabel*>()) plain_texts << l->text();
     QVERIFY(!plain_texts.contains(QStringLiteral("Telefon:")));  // empty maker texts are left out
+  }
+
+  // The maker's texts come from the installation's nevjegy.ini (code page
+  // 1250, CR LF) each time the box opens; without them the box still says
+  // who made the program and that the contacts are not set.
+  void about_box_shows_the_makers_texts_of_the_installation() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    test_context t;
+    t.env.fokonyvtar = folder.path().toStdString();
+    form_registry forms;
+    register_shell_forms(forms);
+    const auto about_texts = [&] {
+      QStringList texts;
+      on_next_modal([&texts](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+      });
+      forms.open("nevjegy", nullptr, t.ctx, "Névjegy");
+      return texts;
+    };
+
+    {
+      std::ofstream ini(folder.filePath(QStringLiteral("NEVJEGY.INI")).toStdString(),
+                        std::ios::binary);
+      ini << "nev=P\xE9lda Szoftver Kft.\r\n"
+             "cim=1111 Budapest, Minta utca 1.\r\n"
+             "telefon=+36 1 555 0100\r\n"
+             "fax=+36 1 555 0101\r\n"
+             "EMAIL=info@pelda.example\r\n"
+             "tamogatas=+36 1 555 0199 (h\xE9tk\xF6znap 8-16)\r\n";
+    }
+    const QStringList given = about_texts();
+    for (const char* expected :
+         {"Példa Szoftver Kft.", "1111 Budapest, Minta utca 1.", "+36 1 555 0100", "+36 1 555 0101",
+          "info@pelda.example", "+36 1 555 0199 (hétköznap 8-16)", "Fax:", "Terméktámogatás:"})
+      QVERIFY2(given.contains(QString::fromUtf8(expected)), expected);
+
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("NEVJEGY.INI"))));
+    const QStringList missing = about_texts();
+    QVERIFY(missing.contains(QStringLiteral("Aquivel fejlesztői csoport")));
+    QVERIFY(missing.contains(
+        QStringLiteral("A készítő elérhetőségei nincsenek beállítva (nevjegy.ini).")));
+    QVERIFY(!missing.contains(QStringLiteral("Telefon:")));
+    QVERIFY(!missing.contains(QStringLiteral("Példa Szoftver Kft.")));
   }
 
   void placeholder_names_the_missing_form() {

@@ -10,6 +10,7 @@
 #include "maintenance/template/sample_catalogue.h"
 #include "maintenance/template/template_table.h"
 #include "routines/calendar_routines.h"
+#include "routines/maker_info.h"
 #include "routines/scrambler.h"
 #include "routines/text_routines.h"
 #include "store/table/schema.h"
@@ -145,6 +146,10 @@ demo_summary make_demo_installation(const fs::path& template_folder, const fs::p
   fs::copy_file(template_folder / "balnex.dbf", root / "balnex.dbf",
                 fs::copy_options::overwrite_existing);
   write_settings(root, code_folder);
+  if (fs::exists(template_folder / maker_file_name)) {
+    fs::copy_file(template_folder / maker_file_name, root / maker_file_name,
+                  fs::copy_options::overwrite_existing);
+  }
 
   demo_summary summary;
   summary.code_folder = code_folder;

@@ -1,8 +1,11 @@
 #include "maintenance/template/installation_template.h"
 
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "maintenance/template/template_table.h"
+#include "routines/maker_info.h"
 #include "store/container/container.h"
 #include "store/table/schema.h"
 #include "store/table/table_files.h"
@@ -18,6 +21,21 @@ void write_settings(const std::filesystem::path& folder, const std::filesystem::
   store::record_buffer r = t.new_record();
   put_text(r, "aktdir", code_folder.string());
   t.append(r);
+}
+
+// The maker's texts of the About box; invented sample contacts until the
+// maker's own are written in.
+void write_maker_texts(const std::filesystem::path& folder) {
+  const maker_info maker{.name = std::string(default_maker_name),
+                         .address = "1111 Budapest, Minta utca 1. (minta)",
+                         .phone = "+36 1 555 0100",
+                         .fax = "+36 1 555 0101",
+                         .email = "info@aquivel.example",
+                         .support_phone = "+36 1 555 0199"};
+  const std::filesystem::path file = folder / maker_file_name;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << maker_file_text(maker);
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace
@@ -58,6 +76,7 @@ void write_template(const std::filesystem::path& folder, const template_sources&
   write_catalogues(root / data_folder_name, sources);
   write_empty_code_folder(code_folder);
   write_settings(root, code_folder);
+  write_maker_texts(root);
 }
 
 }  // namespace balnex::maintenance

@@ -2,14 +2,16 @@
 // tables from which a new installation is made.
 //
 // The template is a program folder in miniature: the global settings table
-// balnex.dbf, the shared catalogues in data/ (a sample fund catalogue, the
-// correction types, the kinds of foreign entitlement documents and the
-// countries), and the template code folder D000000 with the tables of an
-// empty settlement code and its container. The Install window copies the code folder's
-// tables into a new code folder and the settings table into the new program
-// folder; the build writes the template into its own folder, where tests
-// and the demo installation find it. Every table is made from its schema
-// definition, with its index tags.
+// balnex.dbf, the maker's texts of the About box in nevjegy.ini
+// (routines/maker_info.h), the shared catalogues in data/ (a sample fund
+// catalogue, the correction types, the kinds of foreign entitlement
+// documents and the countries), and the template code folder D000000 with
+// the tables of an empty settlement code and its container. The Install
+// window copies the code folder's tables into a new code folder and the
+// settings table and nevjegy.ini into the new program folder; the build
+// writes the template into its own folder, where tests and the demo
+// installation find it. Every table is made from its schema definition,
+// with its index tags.
 //
 // The template has no diagnosis list (data/bnotorzs.dbf), so the diagnosis
 // check is off in an installation made from it; write_sample_bnotorzs makes

@@ -56,6 +56,20 @@ ceg_form::ceg_form(QWidget* parent, shell::form_context& ctx)
     ejelpass_->setEnabled(false);
   }
   if (!ctx_.env.ejelent_folder) ejelent_->hide();
+  if (ejelpass_->isEnabled() && ctx_.env.ejelent_folder) check_stored_password();
+}
+
+// A stored password that no longer opens is asked for again here, where
+// it can be typed; what is stored stays until a new one is.
+void ceg_form::check_stored_password() {
+  const auto notice =
+      e_report_password(program_folder(ctx_.env, *ctx_.areas) / secret_key_file_name)
+          .opening_notice(work_.ejelpass_stored);
+  if (!notice) return;
+  ctx_.mb.show(*notice);
+  if (notice->icon != mb_icon::exclamation) return;
+  ejelpass_->setPlaceholderText(QStringLiteral("(a tárolt jelszó nem nyitható meg)"));
+  ejelpass_->setFocus();
 }
 
 ceg_form::~ceg_form() { close_tables(); }

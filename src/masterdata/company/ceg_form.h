@@ -6,7 +6,9 @@
 // keeps only the services of its class, in one transaction. The exit
 // button writes nothing back. The report-layout date is bound to the
 // settings table balnex directly. Typing T in the last-settlement box
-// shows the deletion of old prescriptions.
+// shows the deletion of old prescriptions. A stored e-report password
+// that no longer opens (e_report_password.h) is told on opening, and the
+// password box asks for it again.
 #pragma once
 
 #include <QLabel>
@@ -49,6 +51,7 @@ class ceg_form : public shell::modal_form {
  private:
   void build();
   void bind_settlement_checks();
+  void check_stored_password();
   void save();
   void prune();
   void close_tables();

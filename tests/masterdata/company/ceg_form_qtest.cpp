@@ -34,6 +34,13 @@ class ceg_form_test : public QObject {
     return d;
   }
 
+  static void store_ejelpass(window_rig& r, const std::string& value) {
+    r.f.with_table("ceg", [&](store::cursor& c) {
+      c.go_top();
+      c.replace_text("ejelpass", value);
+    });
+  }
+
  private slots:
   void opens_with_the_company_and_takes_a_screenshot() {
     window_rig r;
@@ -184,6 +191,84 @@ class ceg_form_test : public QObject {
     ceg_form form(nullptr, r.ctx);
     QVERIFY(show_and_wait(&form));
     QVERIFY(!form.ejelent_group()->isVisible());
+  }
+
+  // A password sealed under a key that is no longer there (the key file
+  // lost, or another one in its place) is told on opening and asked for
+  // again; the stored value stays until a new one is typed.
+  void a_password_that_no_longer_opens_is_told_and_asked_for_again() {
+    struct row {
+      const char* name;
+      bool other_key;  // the key file replaced instead of lost
+      const char* why;
+    };
+    for (const row& c :
+         {row{"lost", false, "nem nyitható meg, mert elveszett a kulcsfájl:"},
+          row{"replaced", true,
+              "nem nyitható meg ezzel a kulcsfájllal (a kulcsfájlt kicserélték, vagy a tárolt "
+              "jelszó sérült):"}}) {
+      window_rig r;
+      const std::filesystem::path key = r.f.program / "balnex.key";
+      const std::string sealed = platform::secret_store(key).seal("titok");
+      store_ejelpass(r, sealed);
+      std::filesystem::remove(key);
+      if (c.other_key) {
+        const platform::secret_store other(key);
+      }
+
+      {
+        ceg_form form(nullptr, r.ctx);
+        QVERIFY(show_and_wait(&form));
+        QCOMPARE(r.mb.texts(),
+                 (std::vector<std::string>{std::string("Az e-jelentés tárolt jelszava ") + c.why +
+                                           "\n" + key.string() + "\nAdja meg újra a jelszót!"}));
+        QCOMPARE(r.mb.messages()[0].icon, mb_icon::exclamation);
+        QCOMPARE(r.mb.messages()[0].title, std::string("FIGYELEM!"));
+        QCOMPARE(std::filesystem::exists(key), c.other_key);  // no key made on the quiet
+        QCOMPARE(form.focusWidget(), static_cast<QWidget*>(form.ejelpass_box()));
+        // Nothing typed: what is stored stays (the lost key brought back opens it).
+        QTest::mouseClick(form.ok_button(), Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(stored_company(r).ejelpass_stored, sealed);
+      }
+      r.mb.clear_records();
+      ceg_form form(nullptr, r.ctx);
+      QVERIFY(show_and_wait(&form));
+      QCOMPARE(r.mb.messages().size(), std::size_t(1));  // still told
+      form.ejelpass_box()->show_text("uj-titok");
+      QVERIFY(form.ejelpass_box()->leave());
+      QTest::mouseClick(form.ok_button(), Qt::LeftButton);
+      QCOMPARE(form.result(), int(QDialog::Accepted));
+      const platform::secret_store now(key);
+      QCOMPARE(now.open(stored_company(r).ejelpass_stored), std::optional<std::string>("uj-titok"));
+    }
+  }
+
+  // A key file others may read is refused in the form, with the message
+  // box, both on opening and when a typed password would be sealed.
+  void a_key_file_open_to_others_is_refused_with_a_hungarian_message() {
+    window_rig r;
+    const std::filesystem::path key = r.f.program / "balnex.key";
+    store_ejelpass(r, platform::secret_store(key).seal("titok"));
+    namespace fs = std::filesystem;
+    fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const auto before = r.f.raw_rows("ceg");
+    const std::string refusal =
+        "A kulcsfájlt mások is olvashatják vagy írhatják, ezért a program nem használja:\n" +
+        key.string() +
+        " (jogosultság: 0604)\nÁllítsa be, hogy csak a tulajdonosa érhesse el: " + "chmod 600 " +
+        key.string();
+
+    ceg_form form(nullptr, r.ctx);
+    QVERIFY(show_and_wait(&form));
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{refusal}));
+    QCOMPARE(r.mb.messages()[0].icon, mb_icon::stop);
+    form.ejelpass_box()->show_text("uj-titok");
+    QVERIFY(form.ejelpass_box()->leave());
+    QTest::mouseClick(form.ok_button(), Qt::LeftButton);
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{refusal, refusal}));
+    QVERIFY(form.isVisible());  // the form stays open, nothing written
+    QCOMPARE(r.f.raw_rows("ceg"), before);
   }
 
   void letter_t_shows_the_deletion_which_keeps_the_year_on() {

@@ -11,6 +11,7 @@
 #include "masterdata/company/service_classification.h"
 #include "platform/secret_store.h"
 #include "routines/scripted_message_box.h"
+#include "routines/text_routines.h"
 
 namespace balnex::masterdata::testing {
 namespace {
@@ -166,6 +167,72 @@ TEST(e_report_password, sealed_on_save_and_never_kept_plain) {
   const std::string longest = p.to_store("", accented);
   EXPECT_LE(longest.size(), 120u);
   EXPECT_EQ(store::table_definition("ceg").field("ejelpass")->width, 120);
+}
+
+// A sealed password whose key is gone is told apart from one that opens;
+// the hand-over refuses it with the message instead of making a new key.
+TEST(e_report_password, a_password_sealed_under_a_lost_or_other_key_is_refused) {
+  temp_folder tmp;
+  const fs::path key = tmp.path() / "balnex.key";
+  const e_report_password p(key);
+  const std::string sealed = p.to_store("", "titok");
+  const std::string ask_again =
+      "\nAdja meg újra a jelszót a Cég adatai ablakban (Rendszerjellemzők, elszámoló szervezet "
+      "adatai)!";
+  const std::string lost =
+      "Az e-jelentés tárolt jelszava nem nyitható meg, mert elveszett a "
+      "kulcsfájl:\n" +
+      key.string() + ask_again;
+  const std::string other =
+      "Az e-jelentés tárolt jelszava nem nyitható meg ezzel a kulcsfájllal "
+      "(a kulcsfájlt kicserélték, vagy a tárolt jelszó sérült):\n" +
+      key.string() + ask_again;
+  enum class key_file { kept, removed, replaced };
+  struct row {
+    std::string stored;
+    key_file key;
+    stored_password state;
+    std::optional<std::string> plain;  // nullopt: refused with `refusal`
+    std::string refusal;
+  };
+  for (const row& r : {
+           row{"", key_file::removed, stored_password::none, "", ""},
+           row{" regi jelszo  ", key_file::removed, stored_password::plain, "regi jelszo", ""},
+           row{sealed + "  ", key_file::kept, stored_password::sealed, "titok", ""},
+           row{sealed, key_file::removed, stored_password::key_lost, std::nullopt, lost},
+           row{sealed, key_file::replaced, stored_password::not_opening, std::nullopt, other},
+       }) {
+    std::filesystem::remove(tmp.path() / "saved.key");
+    std::filesystem::copy_file(key, tmp.path() / "saved.key");
+    if (r.key != key_file::kept) std::filesystem::remove(key);
+    if (r.key == key_file::replaced) {
+      const platform::secret_store fresh(key);
+    }
+
+    EXPECT_EQ(p.examine(r.stored), r.state) << r.stored;
+    const revealed_password given = p.for_hand_over(r.stored);
+    EXPECT_EQ(given.plain, r.plain) << r.stored;
+    EXPECT_EQ(given.refusal.text, r.refusal) << r.stored;
+    if (!r.plain) {
+      EXPECT_EQ(given.refusal.icon, mb_icon::stop);
+    }
+    EXPECT_EQ(std::filesystem::exists(key), r.key != key_file::removed);  // no key made
+    // Nothing typed: the stored value is kept as it is.
+    if (r.state != stored_password::plain) {
+      EXPECT_EQ(p.to_store(r.stored, ""), trim_right(r.stored));
+    }
+
+    std::filesystem::remove(key);
+    std::filesystem::copy_file(tmp.path() / "saved.key", key);
+  }
+  // A key file others may read: refused, in words the user reads.
+  std::filesystem::permissions(key, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  const revealed_password refused = p.for_hand_over(sealed);
+  EXPECT_EQ(refused.plain, std::nullopt);
+  EXPECT_TRUE(refused.refusal.text.starts_with("A kulcsfájlt mások is olvashatják"))
+      << refused.refusal.text;
+  EXPECT_THROW((void)p.examine(sealed), platform::secret_key_error);
 }
 
 TEST(service_classification, keeps_the_class_and_brings_back_its_deleted_services) {
