@@ -11,37 +11,15 @@ namespace balnex::store {
 namespace {
 
 using testing::dbf_image;
+using testing::fpt_file;
+using testing::le32;
 using testing::test_options;
 using testing::to_bytes;
 using testing::to_string;
 
-std::string le32(std::uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i)
-    s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return s;
-}
-
 std::string le64(std::int64_t v) {
   return le32(static_cast<std::uint32_t>(v)) +
          le32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32));
-}
-
-std::string be32(std::uint32_t v) {
-  std::string s = le32(v);
-  return {s.rbegin(), s.rend()};
-}
-
-// A memo file with 64-byte blocks; texts from block 8 on, one block each.
-std::string fpt(const std::vector<std::string>& texts) {
-  std::string out = be32(8 + static_cast<std::uint32_t>(texts.size())) + std::string(2, '\0') +
-                    std::string("\x00\x40", 2) + std::string(504, '\0');
-  for (const auto& t : texts) {
-    std::string block = be32(1) + be32(static_cast<std::uint32_t>(t.size())) + t;
-    block.resize(64, '\0');
-    out += block;
-  }
-  return out;
 }
 
 TEST(foreign_formats, foxpro2_table_with_memo_packs_without_touching_the_fpt) {
@@ -54,7 +32,7 @@ TEST(foreign_formats, foxpro2_table_with_memo_packs_without_touching_the_fpt) {
   img.records = {std::string(" ") + "Anna    " + "         8" + "     1.250",
                  std::string(" ") + "B\x82la    " + "         9" + "    -2.000",
                  std::string(" ") + "Csaba   " + "        10" + "          "};
-  const std::string memo = fpt({"első", "második", "harmadik"});
+  const std::string memo = fpt_file({"első", "második", "harmadik"});
   fs.put_file("f.dbf", to_bytes(img.bytes()));
   fs.put_file("f.fpt", to_bytes(memo));
 
@@ -101,7 +79,7 @@ TEST(foreign_formats, visual_foxpro_table_keeps_backlink_system_field_and_binary
   std::string bytes = img.bytes();
   const std::size_t backlink_at = 32 + 8 * 32 + 1;
   bytes.replace(backlink_at, 13, "..\\balnex.dbc");
-  const std::string memo = fpt({"a", "b", "c"});
+  const std::string memo = fpt_file({"a", "b", "c"});
   fs.put_file("v.dbf", to_bytes(bytes));
   fs.put_file("v.fpt", to_bytes(memo));
 

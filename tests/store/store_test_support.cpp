@@ -78,4 +78,44 @@ std::string dbf_image::bytes() const {
   return out;
 }
 
+std::string le32(std::uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+std::string be32(std::uint32_t v) {
+  std::string s = le32(v);
+  return {s.rbegin(), s.rend()};
+}
+
+std::string fpt_file(const std::vector<std::string>& texts, std::uint16_t block_size) {
+  std::string body;
+  for (const auto& t : texts) {
+    std::string block = be32(1) + be32(static_cast<std::uint32_t>(t.size())) + t;
+    block.resize((block.size() + block_size - 1) / block_size * block_size, '\0');
+    body += block;
+  }
+  const auto next = static_cast<std::uint32_t>((512 + body.size()) / block_size);
+  std::string header = be32(next) + std::string(2, '\0');
+  header += static_cast<char>(block_size >> 8);
+  header += static_cast<char>(block_size & 0xFF);
+  header.resize(512, '\0');
+  return header + body;
+}
+
+std::string dbt_file(const std::vector<std::string>& texts) {
+  std::string body;
+  for (const auto& t : texts) {
+    std::string block = t + "\x1A\x1A";
+    block.resize((block.size() + 511) / 512 * 512, '\0');
+    body += block;
+  }
+  std::string header = le32(static_cast<std::uint32_t>(1 + body.size() / 512));
+  header.resize(512, '\0');
+  header[16] = '\x03';
+  return header + body;
+}
+
 }  // namespace balnex::store::testing

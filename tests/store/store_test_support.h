@@ -51,6 +51,17 @@ struct dbf_image {
   std::size_t record_length() const;
 };
 
+std::string le32(std::uint32_t v);
+std::string be32(std::uint32_t v);
+
+// An .fpt memo file with `block_size`-byte blocks: the texts one after
+// another from the first block after the 512-byte header, each in as many
+// blocks as it needs; the first text is at block 512 / block_size.
+std::string fpt_file(const std::vector<std::string>& texts, std::uint16_t block_size = 64);
+// A dBASE III .dbt memo file: the texts from block 1 on, each ended by two
+// 0x1A bytes and taking as many 512-byte blocks as it needs.
+std::string dbt_file(const std::vector<std::string>& texts);
+
 using balnex::testing::run_python;
 using balnex::testing::system_python_available;
 

@@ -112,6 +112,12 @@ class tagged_table {
   record_view record(std::uint32_t recno) { return table_.record(recno); }
   bool is_deleted(std::uint32_t recno) { return table_.is_deleted(recno); }
   record_buffer new_record() const { return table_.new_record(); }
+  std::string memo_text(std::uint32_t recno, std::size_t field) {
+    return table_.memo_text(recno, field);
+  }
+  std::string memo_text(std::uint32_t recno, std::string_view name) {
+    return table_.memo_text(recno, name);
+  }
 
   // ---- Writing ----
   std::uint32_t append(const record_buffer& record);

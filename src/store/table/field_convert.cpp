@@ -11,21 +11,6 @@ namespace {
 
 bool is_number(char t) { return t == 'N' || t == 'F' || t == 'I' || t == 'Y'; }
 
-// Fields whose bytes point into a memo file of their own table.
-bool is_memo(const field_slot& f) {
-  switch (static_cast<char>(f.def.type)) {
-    case 'M':
-    case 'G':
-    case 'P':
-    case 'W':
-      return true;
-    case 'B':
-      return f.def.width == 10;  // dBASE binary memo; Visual FoxPro's B is a double
-    default:
-      return false;
-  }
-}
-
 std::string_view trim(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -38,7 +23,8 @@ void convert_field(const record_view& source, std::size_t sf, const table_layout
                    std::size_t tf, std::span<char> out) {
   const field_slot& s = source.layout().fields[sf];
   const field_slot& t = target.fields[tf];
-  if (is_memo(s) || is_memo(t)) return;
+  // Memo pointers point into their own table's memo file.
+  if (is_memo_field(s.def) || is_memo_field(t.def)) return;
   const char st = static_cast<char>(s.def.type);
   const char tt = static_cast<char>(t.def.type);
   const std::string_view raw = source.raw(sf);

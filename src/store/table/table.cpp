@@ -6,7 +6,9 @@
 #include <ctime>
 #include <string>
 
+#include "store/table/companion_path.h"
 #include "store/table/field_codec.h"
+#include "store/table/memo_file.h"
 #include "store/table/table_write_scope.h"
 
 namespace balnex::store {
@@ -45,10 +47,27 @@ table table::open(vfs& fs, const std::filesystem::path& path, table_options opti
 }
 
 table table::create(vfs& fs, const std::filesystem::path& path, std::span<const field_def> fields,
-                    table_options options) {
-  const table_layout layout = derive_layout(nullptr, fields, {}, path.string());
+                    table_kind kind, table_options options) {
+  const table_layout layout = derive_layout(nullptr, fields, {}, path.string(), kind);
   table maker(fs, path, options);
+  if (!has_memo_fields(layout)) {
+    maker.write_new_file(path, layout, {});
+    return open(fs, path, std::move(options));
+  }
+  // Two files, each put in place by a rename; their order keeps every
+  // moment whole. Without a memo file of the new one's extension beside the
+  // table, the new one goes in first: a table never lies without its memo
+  // file, and an old table under the name has no memo file there to point
+  // into. With one, the new table goes in first: being empty, it points
+  // into no memo file, and the old table's memos stay whole until it is
+  // replaced.
+  const std::uint8_t version = layout.head.version;
+  const std::filesystem::path memo = new_memo_path(path, version);
+  const bool replaces_memo = find_companion(fs, path, new_memo_extension(version)).has_value();
+  if (!replaces_memo) write_empty_memo_file(fs, memo, version);
   maker.write_new_file(path, layout, {});
+  if (replaces_memo) write_empty_memo_file(fs, memo, version);
+  remove_other_memo_files(fs, path, memo);
   return open(fs, path, std::move(options));
 }
 
@@ -190,6 +209,24 @@ void table::read_records(std::uint32_t first, std::uint32_t count, std::span<cha
   if (out.size() < bytes) throw store_error(layout_->file + ": buffer too short for the records");
   pager_->read_through(record_offset(first),
                        std::span<std::byte>(reinterpret_cast<std::byte*>(out.data()), bytes));
+}
+
+std::string table::memo_text(std::uint32_t recno, std::size_t field) {
+  if (field >= layout_->fields.size()) no_such_field(*layout_, "number " + std::to_string(field));
+  const auto& f = layout_->fields[field].def;
+  if (!is_memo_field(f)) wrong_field_type(*layout_, field, "is no memo field");
+  const auto block = memo_block(record(recno).raw(field));
+  const std::string where =
+      layout_->file + ": record " + std::to_string(recno) + ", field " + f.name;
+  if (!block) throw store_error(where + ": the memo block number is not a number");
+  if (*block == 0) return {};
+  if (!memo_)
+    memo_ = std::make_unique<memo_file>(memo_file::open(*fs_, path_, layout_->head.version));
+  try {
+    return to_utf8(memo_->read(*block), layout_->page);
+  } catch (const store_error& e) {
+    throw store_error(where + ": " + e.what());
+  }
 }
 
 bool table::is_deleted(std::uint32_t recno) {

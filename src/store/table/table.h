@@ -7,8 +7,13 @@
 //
 // Record numbers run from 1 to record_count_with_deleted(). Deleted records
 // stay readable here (is_deleted, record_view::deleted); skipping them is
-// the cursors' business. Memo files (.dbt/.fpt) are never opened: memo
-// pointers are bytes of their record and travel with it.
+// the cursors' business.
+//
+// Memo fields. A new table with memo fields gets the memo version of its
+// kind and an empty memo file (memo_file.h). Memo texts are read
+// (memo_text), never written: the engine writes no memo text, and no write
+// of the table touches the memo file, since memo pointers are bytes of
+// their record and travel with it.
 //
 // Flushing. With auto_flush on (the default) every public write operation
 // ends by writing its pages to the file (no sync). A transaction switches
@@ -46,6 +51,8 @@
 
 namespace balnex::store {
 
+class memo_file;
+
 struct table_options {
   open_mode mode = open_mode::read_write;
   bool auto_flush = true;
@@ -59,11 +66,18 @@ class table {
  public:
   // Throws store_error when the file is missing or is not a readable table.
   static table open(vfs& fs, const std::filesystem::path& path, table_options options = {});
-  // A new, empty dBASE III table (version 0x03, code page 1250, no memo, no
-  // structural index); an existing file is replaced. Throws
+  // A new, empty table of `kind` (table_format.h) in code page 1250,
+  // without structural index; an existing file is replaced. With memo
+  // fields, the empty memo file is written first, beside the table, with
+  // its extension in the letter case of the table's. Throws
   // std::invalid_argument for a field the format cannot hold.
   static table create(vfs& fs, const std::filesystem::path& path, std::span<const field_def> fields,
-                      table_options options = {});
+                      table_kind kind, table_options options = {});
+  // A new dBASE III table: version 0x03, or 0x83 with a .dbt for memo fields.
+  static table create(vfs& fs, const std::filesystem::path& path, std::span<const field_def> fields,
+                      table_options options = {}) {
+    return create(fs, path, fields, table_kind::dbase3, std::move(options));
+  }
 
   table(table&&) noexcept;
   table& operator=(table&&) noexcept;
@@ -92,6 +106,17 @@ class table {
   // cache: for one long pass over a table, such as writing it out as a
   // file. Throws store_error for records outside the table or a short `out`.
   void read_records(std::uint32_t first, std::uint32_t count, std::span<char> out);
+
+  // The text of memo field `field` of record `recno`, converted from the
+  // table's code page to UTF-8 as C fields are; an empty (blank or zero)
+  // block number is the empty text. The memo file is found at the first
+  // call, without regard to letter case. Throws store_error for a field
+  // that is no memo field, a block number that is not one, a missing memo
+  // file, and a memo that lies or runs outside the memo file.
+  std::string memo_text(std::uint32_t recno, std::size_t field);
+  std::string memo_text(std::uint32_t recno, std::string_view name) {
+    return memo_text(recno, field_index(name));
+  }
 
   record_buffer new_record() const { return record_buffer(*layout_); }
   std::uint32_t append(const record_buffer& record);  // returns its record number
@@ -191,6 +216,7 @@ class table {
   table_options options_;
   std::unique_ptr<pager> pager_;
   std::unique_ptr<table_layout> layout_;
+  std::unique_ptr<memo_file> memo_;  // opened by the first memo_text
   record_count_check check_;
   std::uint32_t count_ = 0;
   std::optional<std::uint32_t> deleted_;

@@ -95,6 +95,25 @@ std::optional<std::size_t> table_layout::find(std::string_view name) const {
   return std::nullopt;
 }
 
+bool is_memo_field(const field_def& f) {
+  switch (static_cast<char>(f.type)) {
+    case 'M':
+    case 'G':
+    case 'P':  // picture
+    case 'W':  // blob
+      return true;
+    case 'B':
+      return f.width == 10;  // dBASE's binary memo; Visual FoxPro's B is an 8-byte double
+    default:
+      return false;
+  }
+}
+
+bool has_memo_fields(const table_layout& l) {
+  return std::any_of(l.fields.begin(), l.fields.end(),
+                     [](const field_slot& f) { return is_memo_field(f.def); });
+}
+
 std::uint32_t declared_header_length(std::span<const std::byte> first) {
   if (first.size() < dbf::header_size) return 0;
   return dbf::get_u16(first.data() + dbf::at::header_length);
@@ -168,7 +187,7 @@ table_layout parse_layout(std::span<const std::byte> region, std::uint64_t file_
 
 table_layout derive_layout(const table_layout* base, std::span<const field_def> defs,
                            std::span<const std::optional<std::size_t>> source_of,
-                           const std::string& file) {
+                           const std::string& file, table_kind kind) {
   if (defs.empty()) throw std::invalid_argument(file + ": a table needs at least one field");
   table_layout l;
   l.file = file;
@@ -181,9 +200,23 @@ table_layout derive_layout(const table_layout* base, std::span<const field_def> 
                 base->header_bytes.end());
     if (tail.empty()) tail.push_back(std::byte{dbf::header_terminator});
   } else {
-    l.head.version = dbf::version::dbase3;
+    const bool memo =
+        std::any_of(defs.begin(), defs.end(), [](const field_def& f) { return is_memo_field(f); });
     l.head.language = dbf::language::cp1250;
     l.head.flags = 0;
+    switch (kind) {
+      case table_kind::dbase3:
+        l.head.version = memo ? dbf::version::dbase3_memo : dbf::version::dbase3;
+        break;
+      case table_kind::foxpro2:
+        l.head.version = memo ? dbf::version::foxpro_memo : dbf::version::dbase3;
+        break;
+      case table_kind::visual_foxpro:
+        l.head.version = dbf::version::vfp;
+        if (memo) l.head.flags = dbf::table_flag::has_memo;
+        tail.resize(1 + dbf::backlink_size, std::byte{0});  // a free table: no container
+        break;
+    }
   }
   const bool vfp = dbf::is_visual_foxpro(l.head.version);
   std::size_t header_length = dbf::header_size + defs.size() * dbf::descriptor_size + tail.size();
@@ -231,6 +264,10 @@ table_layout derive_layout(const table_layout* base, std::span<const field_def> 
                                     " is out of range");
       if (int w = fixed_width(type, vfp); w != 0 && f.width != w)
         throw std::invalid_argument(label + ": type " + type + " needs width " + std::to_string(w));
+      // A memo block number is 10 digits, or a 4-byte number in Visual FoxPro.
+      if (is_memo_field(f) && f.width != (vfp ? 4 : 10))
+        throw std::invalid_argument(label + ": a memo field of this table is " +
+                                    (vfp ? "4" : "10") + " wide");
       bool numeric = type == 'N' || type == 'F';
       if (f.decimals < 0 || (!numeric && f.decimals != 0) ||
           (numeric && f.decimals > 0 && f.decimals > f.width - 2))

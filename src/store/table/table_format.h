@@ -21,6 +21,16 @@
 
 namespace balnex::store {
 
+// The kind of file a new table is made as. With memo fields, each kind has
+// its memo form: dBASE III version 0x83 with a .dbt; FoxPro 2.x version
+// 0xF5 with an .fpt; Visual FoxPro 0x30 with the memo flag and an .fpt.
+// Without memo fields the first two are version 0x03.
+enum class table_kind {
+  dbase3,
+  foxpro2,
+  visual_foxpro,  // with the 263-byte backlink area; memo fields 4 bytes wide
+};
+
 struct table_layout {
   std::string file;                     // for messages
   std::vector<std::byte> header_bytes;  // the whole header region, backlink included
@@ -47,15 +57,21 @@ table_layout parse_layout(std::span<const std::byte> header_region, std::uint64_
 // bytes are too few); the caller reads that much and calls parse_layout.
 std::uint32_t declared_header_length(std::span<const std::byte> first_bytes);
 
-// A layout for `defs`. Without a base: a new dBASE III table (version 0x03,
-// language 0xC8, header terminator only). With a base, the version,
+// A field whose bytes are a block number in the table's memo file.
+bool is_memo_field(const field_def& f);
+bool has_memo_fields(const table_layout& l);
+
+// A layout for `defs`. Without a base: a new table of `kind` (language
+// 0xC8, the version and flags of table_kind, the header terminator, and
+// for Visual FoxPro the empty backlink); a memo field must be 10 wide (4 in
+// Visual FoxPro). With a base, `kind` is not used and the version,
 // language, flags (less the structural-index bit), the bytes after the
 // descriptors (Visual FoxPro's backlink) and, for each field whose
 // source_of entry names a base field, that field's descriptor bytes are
 // kept. Throws std::invalid_argument for a field the format cannot hold.
 table_layout derive_layout(const table_layout* base, std::span<const field_def> defs,
                            std::span<const std::optional<std::size_t>> source_of,
-                           const std::string& file);
+                           const std::string& file, table_kind kind = table_kind::dbase3);
 
 // How many records a file really holds. The header's count is trusted only
 // as far as whole records lie in the file: a count beyond the file (a cut

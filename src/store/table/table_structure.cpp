@@ -130,6 +130,11 @@ void table::pack() {
 }
 
 void table::add_column(const field_def& field) {
+  // A table without memo fields has neither the memo version nor a memo
+  // file; a memo field added to it would point into nothing.
+  if (is_memo_field(field) && !has_memo_fields(*layout_))
+    throw std::invalid_argument(layout_->file + ": field " + field.name +
+                                ": a memo field can only be added to a table with memo fields");
   auto defs = defs_of(*layout_);
   auto source = identity(defs.size());
   // Visual FoxPro keeps its system fields (_NullFlags) last.
@@ -188,8 +193,7 @@ void table::widen_column(std::string_view name, int new_width) {
 
 void table::require_no_memo(const char* what) const {
   for (const auto& f : layout_->fields) {
-    const char t = static_cast<char>(f.def.type);
-    if (t == 'M' || t == 'G' || t == 'P' || t == 'W' || (t == 'B' && f.def.width == 10))
+    if (is_memo_field(f.def))
       throw store_error(layout_->file + ": cannot " + what + ": field " + f.def.name +
                         " points into a memo file, which is not copied");
   }
