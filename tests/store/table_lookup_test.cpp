@@ -5,7 +5,7 @@
 #include "store/container/container.h"
 #include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 #include <fstream>
 

@@ -9,7 +9,7 @@
 #include "store/container/journal_replay.h"
 #include "store/file/lock_offsets.h"
 #include "store/cursor/table_lookup.h"
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 namespace balnex::store {
 

@@ -6,7 +6,7 @@
 #include "routines/text_routines.h"
 #include "store/index/index_cursor.h"
 #include "store/container/journal_crc.h"
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 namespace balnex::store {
 

@@ -6,7 +6,7 @@
 #include "routines/text_routines.h"
 #include "store/container/container.h"
 #include "store/table/schema.h"
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 namespace balnex::store {
 

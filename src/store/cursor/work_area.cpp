@@ -7,7 +7,7 @@
 #include "store/container/container.h"
 #include "store/table/schema.h"
 #include "store/cursor/table_lookup.h"
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 namespace balnex::store {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 namespace balnex::store {
 

@@ -1,4 +1,4 @@
-#include "store/cursor/table_lookup_name.h"
+#include "store/file/file_name_case.h"
 
 #include "routines/utf8.h"
 

@@ -1,4 +1,4 @@
-// table_lookup_name: file and table names compared without regard to
+// file_name_case: file and table names compared without regard to
 // letter case, as on the system the program's folders come from
 // ("FORG.DBF" and "forg.dbf" are one file, "ŐSZI" and "őszi" one name).
 //
