@@ -4,9 +4,14 @@
 //
 // The container owns one engine; the work-area layer attaches every
 // container table it opens (transaction_member.h). A commit costs one
-// journal write and one sync, plus, now and then, a checkpoint. Changes
-// made outside a transaction are committed as a transaction of their own at
-// the next begin, refresh, close or checkpoint (commit_pending).
+// journal write and one sync, plus, now and then, a checkpoint.
+//
+// Writes outside a transaction: each write call is committed as a
+// transaction of its own before it returns (the table members call
+// commit_pending after every write), with the journal sync of any commit.
+// So a call that has returned survives the process being killed and a
+// power cut alike, and costs one sync; bulk work belongs in a transaction.
+// Record locks taken outside a transaction stay held across these commits.
 //
 // Other processes: their commits are seen by the change counter of the
 // container header. refresh() (at begin, and whenever the work-area layer
@@ -71,9 +76,15 @@ class transaction_engine {
   // detach, whose changes the failure has discarded already.
   void drop(transaction_member& member) noexcept;
   // Changes written to members outside a transaction are committed here,
-  // as one transaction of their own; begin(), refresh(), detach() and the
-  // checkpoint call it first. Nothing inside a transaction.
+  // as one transaction of their own, keeping the record locks; the members
+  // call it after every write, and begin(), refresh(), detach() and the
+  // checkpoint first. Nothing inside a transaction. When the commit fails
+  // the changes are gone (and the engine idle, or in its error state).
   void commit_pending();
+  // Forgets changes written to members outside a transaction (a write that
+  // failed half-way). Nothing inside a transaction; a failure leaves the
+  // engine in its error state.
+  void drop_pending() noexcept;
 
   state current() const { return state_; }
   bool in_transaction() const { return state_ == state::active; }
@@ -141,6 +152,7 @@ class transaction_engine {
   std::vector<transaction_member::file_pages> files_;
   std::uint64_t commits_ = 0;
   std::uint64_t checkpoints_ = 0;
+  bool keep_locks_ = false;  // the commit under way is commit_pending's
 };
 
 // Begins a transaction; commit() ends it; leaving the scope without
