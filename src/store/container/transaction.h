@@ -48,7 +48,10 @@ namespace balnex::store {
 
 struct transaction_options {
   std::uint64_t checkpoint_bytes = 4 * 1024 * 1024;  // journal length that triggers a checkpoint
-  std::chrono::milliseconds commit_lock_wait{2000};  // how long a commit waits for another one
+  // How long a commit, open or refresh waits for another process's commit
+  // or checkpoint (in the system's queue, so it costs nothing meanwhile);
+  // a checkpoint over a network share can take seconds.
+  std::chrono::milliseconds commit_lock_wait{10000};
 };
 
 class transaction_engine {
@@ -105,8 +108,9 @@ class transaction_engine {
 
   // The container's commit lock for a scope: while it is held no process
   // commits, so table files can be read whole (a table opened, an index
-  // checked). Taken with brief retries; throws store_error when another
-  // process keeps it. REQUIRES: not held by this engine already.
+  // checked). Waited for in the system's queue up to commit_lock_wait;
+  // throws store_error ("busy") when another process keeps it longer, and
+  // then holds nothing. REQUIRES: not held by this engine already.
   class files_lock {
    public:
     explicit files_lock(transaction_engine& engine);
