@@ -2,22 +2,42 @@
 // the same run: a million forgdat-shaped occasion rows with the sorcikk key
 // (sorszam + cikk) maintained.
 //
-//   append   1 000 000 rows in one transaction, then made durable
+//   append   1 000 000 rows appended in one transaction: begin, the
+//            appends, commit
 //   scan     every row read in record order, tbft summed
 //   seek     100 000 exact seeks of random sorcikk keys, tbft read
-//   update   terit (not a key field) of 100 000 random rows, one
-//            transaction, then made durable
+//   update   terit (not a key field) of 100 000 random rows in one
+//            transaction: begin, the updates, commit
 //   open     the table with its index (SQLite: the database, and a query
 //            prepared)
 //
-// SQLite runs in WAL mode with synchronous=FULL, so its commit syncs the
-// log; our side ends each bulk step with flush() and sync(). Both get the
-// same page cache, 64 MiB unless BALNEX_BENCH_CACHE_MIB gives another size
-// (our table file is 106 MB, SQLite's table about 60 MB: at 64 MiB our
-// scan reads its file through the cache on every pass, SQLite's does not).
-// Money is stored as SQLite integers (cents), its most favourable form; our
-// side writes and parses the N(12,2) text fields. Files lie in a temporary
-// folder removed at the end.
+// The writes are timed as the user waits for them. Our table lies in a
+// container, as a code folder's core table does, and is written through a
+// work area inside a journaled transaction, as the program writes: the
+// commit writes one journal frame and syncs it, writes the pages into the
+// table and index files, and checkpoints (syncs both files and empties the
+// journal) when the journal has grown past its limit, as these frames do.
+// SQLite is timed from BEGIN to COMMIT twice: with its journal (WAL mode,
+// synchronous=FULL: the commit syncs the log, and the automatic checkpoint
+// after it runs in the same call) and without one (journal_mode=OFF,
+// synchronous=OFF: nothing is synced, and a crash can leave the database
+// damaged). Making the empty table and opening it is left out of the
+// append timings on both sides. Reads go to the files written by the
+// journaled runs.
+//
+// Both sides get the same page cache, 64 MiB unless BALNEX_BENCH_CACHE_MIB
+// gives another size (our table file is 106 MB, SQLite's table about 60 MB:
+// at 64 MiB our scan reads its file through the cache on every pass,
+// SQLite's does not). Money is stored as SQLite integers (cents), its most
+// favourable form; our side writes and parses the N(12,2) text fields.
+// Files lie in a temporary folder removed at the end. For figures, a
+// Release build:
+//
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-rel --target table_bench
+//   build-rel/bench/table_bench --benchmark_filter='append|update'
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   (one command line)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -25,14 +45,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "store/container/container.h"
 #include "store/cursor/cursor.h"
-#include "store/table/schema.h"
+#include "store/cursor/work_area.h"
 #include "store/index/tagged_table.h"
+#include "store/table/schema.h"
 
 namespace {
 
@@ -144,9 +167,47 @@ table_options our_options() {
   return o;
 }
 
-void fill_ours(const std::filesystem::path& path) {
-  tagged_table t = tagged_table::create(posix_vfs(), path, table_definition("forgdat").fields,
-                                        our_tags(), our_options());
+// The table's name in its container: not one of the program's tables, so
+// it is opened with the one tag its index holds.
+constexpr const char* our_name = "occasion";
+
+// A code folder holding the empty table in a container (whatever the
+// folder held before is removed).
+void make_our_folder(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto file = std::string(our_name) + ".dbf";
+  tagged_table::create(posix_vfs(), folder / file, table_definition("forgdat").fields, our_tags(),
+                       our_options())
+      .sync();
+  container::create(posix_vfs(), folder);
+  auto c = container::open(posix_vfs(), folder);
+  c->add_table(our_name, file);
+  c->close();
+}
+
+// The container open, with the table in a work area, as the program has it.
+struct our_session {
+  std::unique_ptr<container> db;
+  std::unique_ptr<work_areas> areas;
+
+  explicit our_session(const std::filesystem::path& folder)
+      : db(container::open(posix_vfs(), folder)),
+        areas(std::make_unique<work_areas>(posix_vfs(), folder.parent_path(), our_options())) {
+    areas->set_current_container(db.get());
+    areas->open({our_name});
+  }
+  ~our_session() {
+    areas.reset();
+    db.reset();
+  }
+  tagged_table& table() { return areas->area(our_name).table(); }
+  transaction_engine& tx() { return db->transactions(); }
+};
+
+// The timed part of an append: begin, every row, commit.
+void append_all(our_session& s) {
+  tagged_table& t = s.table();
   const std::size_t f_sorszam = t.field_index("sorszam"), f_cikk = t.field_index("cikk"),
                     f_ksor = t.field_index("ksor"), f_kdat = t.field_index("kdat"),
                     f_far = t.field_index("far"), f_tbar = t.field_index("tbar"),
@@ -155,6 +216,7 @@ void fill_ours(const std::filesystem::path& path) {
                     f_terit = t.field_index("terit"), f_afa = t.field_index("afa"),
                     f_jog = t.field_index("jog");
   record_buffer b = t.new_record();
+  s.tx().begin();
   for (const row& r : rows()) {
     b.set_raw(f_sorszam, r.sorszam);
     b.set_text(f_cikk, r.cikk);
@@ -171,16 +233,23 @@ void fill_ours(const std::filesystem::path& path) {
     b.set_number(f_jog, r.jog);
     t.append(b);
   }
-  t.flush();
-  t.sync();
+  s.tx().commit();
+}
+
+// The folder of the table the reads and updates use, filled once.
+const std::filesystem::path& our_folder() {
+  static const std::filesystem::path path = [] {
+    auto f = folder() / "D000001";
+    make_our_folder(f);
+    our_session s(f);
+    append_all(s);
+    return f;
+  }();
+  return path;
 }
 
 const std::filesystem::path& our_table() {
-  static const std::filesystem::path path = [] {
-    auto p = folder() / "forgdat.dbf";
-    fill_ours(p);
-    return p;
-  }();
+  static const std::filesystem::path path = our_folder() / (std::string(our_name) + ".dbf");
   return path;
 }
 
@@ -191,13 +260,18 @@ void check(int rc, sqlite3* db, const char* what) {
     throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "sqlite"));
 }
 
-sqlite3* open_sqlite(const std::filesystem::path& path) {
+// With its journal (WAL, every commit synced) or without one.
+enum class sqlite_mode { wal_full, no_journal };
+
+sqlite3* open_sqlite(const std::filesystem::path& path, sqlite_mode mode = sqlite_mode::wal_full) {
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
         "open");
   const std::string pragmas =
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
-      std::to_string(cache_mib() * 1024) + ";";
+      std::string(mode == sqlite_mode::wal_full
+                      ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                      : "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") +
+      " PRAGMA cache_size=-" + std::to_string(cache_mib() * 1024) + ";";
   check(sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr), db, "pragmas");
   return db;
 }
@@ -216,16 +290,22 @@ void bind_text(sqlite3_stmt* s, int i, const std::string& v) {
   sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
 }
 
-void fill_sqlite(const std::filesystem::path& path) {
+// A new database holding the empty table with its index.
+sqlite3* make_sqlite(const std::filesystem::path& path, sqlite_mode mode) {
   std::filesystem::remove(path);
   std::filesystem::remove(path.string() + "-wal");
   std::filesystem::remove(path.string() + "-shm");
-  sqlite3* db = open_sqlite(path);
+  sqlite3* db = open_sqlite(path, mode);
   exec(db,
        "CREATE TABLE forgdat(sorszam TEXT, cikk TEXT, ksor INTEGER, kdat TEXT, far INTEGER, "
        "tbar INTEGER, tbft INTEGER, tbsz TEXT, kvaft INTEGER, etbft INTEGER, terit INTEGER, "
        "afa TEXT, jog INTEGER);"
        "CREATE INDEX sorcikk ON forgdat(sorszam, cikk);");
+  return db;
+}
+
+// The timed part of an append: BEGIN, every row, COMMIT.
+void append_all(sqlite3* db) {
   exec(db, "BEGIN");
   sqlite3_stmt* ins =
       prepare(db, "INSERT INTO forgdat VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)");
@@ -248,31 +328,54 @@ void fill_sqlite(const std::filesystem::path& path) {
   }
   sqlite3_finalize(ins);
   exec(db, "COMMIT");
-  sqlite3_close(db);
 }
 
-const std::filesystem::path& sqlite_db() {
-  static const std::filesystem::path path = [] {
-    auto p = folder() / "forgdat.sqlite";
-    fill_sqlite(p);
-    return p;
-  }();
-  return path;
+// The database the reads and updates of a mode use, filled once.
+const std::filesystem::path& sqlite_db(sqlite_mode mode = sqlite_mode::wal_full) {
+  static const std::filesystem::path paths[2] = {folder() / "forgdat.sqlite",
+                                                 folder() / "forgdat-nojournal.sqlite"};
+  static bool filled[2] = {false, false};
+  const int m = static_cast<int>(mode);
+  if (!filled[m]) {
+    sqlite3* db = make_sqlite(paths[m], mode);
+    append_all(db);
+    sqlite3_close(db);
+    filled[m] = true;
+  }
+  return paths[m];
 }
 
 // ---- The benchmarks ----
 
 void append_balnex(benchmark::State& state) {
   rows();
-  const auto path = folder() / "append.dbf";
-  for (auto _ : state) fill_ours(path);
+  const auto path = folder() / "D000002";
+  for (auto _ : state) {
+    state.PauseTiming();
+    make_our_folder(path);
+    auto s = std::make_unique<our_session>(path);
+    state.ResumeTiming();
+    append_all(*s);
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations() * row_count);
 }
 
+template <sqlite_mode mode>
 void append_sqlite(benchmark::State& state) {
   rows();
   const auto path = folder() / "append.sqlite";
-  for (auto _ : state) fill_sqlite(path);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = make_sqlite(path, mode);
+    state.ResumeTiming();
+    append_all(db);
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations() * row_count);
 }
 
@@ -345,20 +448,22 @@ void seek_sqlite(benchmark::State& state) {
 }
 
 void update_balnex(benchmark::State& state) {
-  tagged_table t(posix_vfs(), our_table(), our_tags(), our_options());
+  our_session s(our_folder());
+  tagged_table& t = s.table();
   const std::size_t terit = t.field_index("terit");
   std::int64_t round = 0;
   for (auto _ : state) {
     ++round;
+    s.tx().begin();
     for (std::uint32_t p : probes()) t.replace_number(p, terit, cents(rows()[p - 1].terit + round));
-    t.flush();
-    t.sync();
+    s.tx().commit();
   }
   state.SetItemsProcessed(state.iterations() * probe_count);
 }
 
+template <sqlite_mode mode>
 void update_sqlite(benchmark::State& state) {
-  sqlite3* db = open_sqlite(sqlite_db());
+  sqlite3* db = open_sqlite(sqlite_db(mode), mode);
   sqlite3_stmt* u = prepare(db, "UPDATE forgdat SET terit=?1 WHERE rowid=?2");
   std::int64_t round = 0;
   for (auto _ : state) {
@@ -399,12 +504,22 @@ void open_sqlite_db(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(append_balnex)->Name("append/balnex")->Unit(benchmark::kMillisecond);
-BENCHMARK(append_sqlite)->Name("append/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(append_sqlite<sqlite_mode::wal_full>)
+    ->Name("append/sqlite_wal_full")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(append_sqlite<sqlite_mode::no_journal>)
+    ->Name("append/sqlite_no_journal")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(scan_balnex)->Name("scan/balnex")->Unit(benchmark::kMillisecond);
 BENCHMARK(scan_sqlite)->Name("scan/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(seek_balnex)->Name("seek/balnex")->Unit(benchmark::kMillisecond);
 BENCHMARK(seek_sqlite)->Name("seek/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(update_balnex)->Name("update/balnex")->Unit(benchmark::kMillisecond);
-BENCHMARK(update_sqlite)->Name("update/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(update_sqlite<sqlite_mode::wal_full>)
+    ->Name("update/sqlite_wal_full")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(update_sqlite<sqlite_mode::no_journal>)
+    ->Name("update/sqlite_no_journal")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(open_balnex)->Name("open/balnex")->Unit(benchmark::kMicrosecond);
 BENCHMARK(open_sqlite_db)->Name("open/sqlite")->Unit(benchmark::kMicrosecond);

@@ -180,6 +180,10 @@ class counting_vfs final : public vfs {
     bool try_lock(std::uint64_t o, std::uint64_t l, bool x) override {
       return f_->try_lock(o, l, x);
     }
+    bool lock_waiting(std::uint64_t o, std::uint64_t l, bool x,
+                      std::chrono::milliseconds t) override {
+      return f_->lock_waiting(o, l, x, t);
+    }
     void unlock(std::uint64_t o, std::uint64_t l) override { f_->unlock(o, l); }
 
    private:

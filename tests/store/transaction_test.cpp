@@ -172,23 +172,55 @@ TEST_F(transaction_test, a_forgotten_commit_rolls_back) {
   EXPECT_EQ(s.table("forg").record_count(), before.at("forg").size() + 1);
 }
 
-TEST_F(transaction_test, writes_outside_a_transaction_commit_at_the_next_begin_or_close) {
-  std::vector<std::string> after_close;
-  {
-    session s(fs);
-    s.table("ceg").replace_text(1, "varos", "Debrecen");
-    s.tx().begin();  // commits the pending write as a transaction of its own
-    s.table("forg").replace_text(1, "taj", "1");
-    s.tx().rollback();
-    EXPECT_EQ(s.table("ceg").record(1).text_trimmed("varos"), "Debrecen");
-    s.table("cikkek").replace_text(1, "cikknev", "Iszapfürdő");
-    s.areas->close("cikkek");
-    EXPECT_EQ(s.tx().commits(), 2u);
-  }
+// Outside a transaction each write is a transaction of its own, durable
+// when its call returns; record locks taken outside one stay held.
+TEST_F(transaction_test, a_write_outside_a_transaction_is_durable_when_its_call_returns) {
   session s(fs);
+  const std::uint64_t before = s.tx().commits();
+  work_area& ceg = s.areas->area("ceg");
+  ASSERT_TRUE(ceg.lock_record(1));
+  ceg.table().replace_text(1, "varos", "Debrecen");
+  s.table("cikkek").append_blank();
+  EXPECT_EQ(s.tx().commits(), before + 2);
+  EXPECT_TRUE(ceg.holds_lock(1));
+  {
+    auto image = fs.crash_image();  // a power cut now
+    session after(*image);
+    EXPECT_EQ(after.table("ceg").record(1).text_trimmed("varos"), "Debrecen");
+    EXPECT_EQ(after.table("cikkek").record_count(), 4u);
+    EXPECT_EQ(tag_problems(*after.areas), "");
+  }
+  // A transaction begun and rolled back afterwards takes nothing with it.
+  s.tx().begin();
+  s.table("forg").replace_text(1, "taj", "1");
+  s.tx().rollback();
   EXPECT_EQ(s.table("ceg").record(1).text_trimmed("varos"), "Debrecen");
-  EXPECT_EQ(s.table("cikkek").record(1).text_trimmed("cikknev"), "Iszapfürdő");
   EXPECT_EQ(s.table("forg").record(1).text_trimmed("taj"), std::to_string(100000000 + 7));
+  ceg.unlock_all();
+}
+
+// A write whose own commit fails throws, and leaves neither its change nor
+// an open transaction behind.
+TEST_F(transaction_test, a_write_outside_a_transaction_whose_commit_fails_leaves_nothing) {
+  session s(fs);
+  const auto before = snapshot(*s.areas);
+  bool armed = true;  // the frame's write fails, the write that voids it does not
+  fs.set_hook([&](const vfs_event& e) {
+    if (armed && e.op == vfs_op::write && e.path.filename() == "balnex.jnl") {
+      armed = false;
+      throw store_error("disk full");
+    }
+  });
+  EXPECT_THROW(s.table("forg").replace_text(1, "taj", "1"), store_error);
+  armed = true;
+  EXPECT_THROW(s.table("forgdat").append_blank(), store_error);
+  fs.set_hook({});
+  EXPECT_EQ(s.tx().current(), transaction_engine::state::idle);
+  EXPECT_EQ(snapshot(*s.areas), before);
+  EXPECT_EQ(tag_problems(*s.areas), "");
+  s.table("forg").replace_text(1, "taj", "2");
+  session other(fs);
+  EXPECT_EQ(other.table("forg").record(1).text_trimmed("taj"), "2");
 }
 
 TEST_F(transaction_test, the_journal_is_emptied_by_checkpoints_and_at_close) {

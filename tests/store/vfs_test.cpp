@@ -3,6 +3,9 @@
 // locks between two opens of one file).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
 #include "store/file/vfs.h"
@@ -78,16 +81,51 @@ void locks(vfs& fs, const std::filesystem::path& file) {
   EXPECT_TRUE(one->try_lock(rec - 5, 10, true));
 }
 
+// A lock waited for: refused when the limit passes first, and then none is
+// taken; granted once the holder lets go (another thread stands for another
+// process).
+void waits(vfs& fs, const std::filesystem::path& file) {
+  using std::chrono::milliseconds;
+  fs.create(file)->write_at(0, to_bytes("x"));
+  auto holder = fs.open(file, open_mode::read_write);
+  auto waiter = fs.open(file, open_mode::read_write);
+  auto third = fs.open(file, open_mode::read_write);
+  const std::uint64_t byte = 0x7FFFFFF0;
+  ASSERT_TRUE(holder->try_lock(byte, 1, true));
+  EXPECT_FALSE(waiter->lock_waiting(byte, 1, false, milliseconds(0)));
+  EXPECT_FALSE(waiter->lock_waiting(byte, 1, true, milliseconds(100)));
+  holder->unlock(byte, 1);
+  EXPECT_TRUE(third->try_lock(byte, 1, true));
+  third->unlock(byte, 1);
+
+  ASSERT_TRUE(holder->try_lock(byte, 1, true));
+  std::atomic<bool> let_go{false};
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    let_go = true;
+    holder->unlock(byte, 1);
+  });
+  EXPECT_TRUE(waiter->lock_waiting(byte, 1, true, milliseconds(10000)));
+  EXPECT_TRUE(let_go);
+  other.join();
+  EXPECT_FALSE(third->try_lock(byte, 1, false));
+  EXPECT_TRUE(waiter->lock_waiting(byte, 1, true, milliseconds(0)));  // its own: no conflict
+  waiter->unlock(byte, 1);
+  EXPECT_TRUE(third->try_lock(byte, 1, true));
+}
+
 TEST(vfs, memory_vfs_keeps_the_contract) {
   memory_vfs fs;
   contract(fs, "dir");
   locks(fs, "dir/l.dbf");
+  waits(fs, "dir/w.dbf");
 }
 
 TEST(vfs, posix_vfs_keeps_the_contract) {
   testing::temp_folder dir;
   contract(posix_vfs(), dir.path());
   locks(posix_vfs(), dir / "l.dbf");
+  waits(posix_vfs(), dir / "w.dbf");
 }
 
 TEST(vfs, the_hook_sees_every_change_and_can_stop_it) {

@@ -41,6 +41,8 @@
 // States of a container's transaction engine (transaction_engine):
 //
 //   closed --open: recover()--> idle --begin()--> active
+//   idle --a write outside a transaction (commit_pending)--> active, and
+//        commit() at once; a failure there rolls it back
 //   active --rollback(): discard every pager--> idle
 //   active --commit()--> locked          (commit lock held, frame built)
 //   locked --append frame, sync journal--> durable   (committed from here on)

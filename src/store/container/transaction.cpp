@@ -87,6 +87,7 @@ void transaction_engine::discard_all() {
 }
 
 void transaction_engine::release_all_locks() {
+  if (keep_locks_) return;
   for (transaction_member* m : members_) m->release_locks();
 }
 
@@ -107,7 +108,35 @@ void transaction_engine::commit_pending() {
   require_usable("write");
   if (state_ != state::idle || !any_changes()) return;
   state_ = state::active;
-  commit();
+  keep_locks_ = true;
+  try {
+    commit();
+  } catch (...) {
+    // A commit lock not to be had leaves the transaction open; nobody
+    // began this one, so it ends here, and the write that asked for it
+    // fails without its change.
+    if (state_ == state::active) {
+      try {
+        rollback();
+      } catch (...) {
+        // rollback() has entered the error state; the commit's failure is
+        // the one to report.
+      }
+    }
+    keep_locks_ = false;
+    throw;
+  }
+  keep_locks_ = false;
+}
+
+void transaction_engine::drop_pending() noexcept {
+  if (state_ != state::idle) return;
+  try {
+    discard_all();
+  } catch (...) {
+    // discard_all() has entered the error state, which every further
+    // call reports.
+  }
 }
 
 transaction_guard::~transaction_guard() {

@@ -4,9 +4,14 @@
 //
 // The container owns one engine; the work-area layer attaches every
 // container table it opens (transaction_member.h). A commit costs one
-// journal write and one sync, plus, now and then, a checkpoint. Changes
-// made outside a transaction are committed as a transaction of their own at
-// the next begin, refresh, close or checkpoint (commit_pending).
+// journal write and one sync, plus, now and then, a checkpoint.
+//
+// Writes outside a transaction: each write call is committed as a
+// transaction of its own before it returns (the table members call
+// commit_pending after every write), with the journal sync of any commit.
+// So a call that has returned survives the process being killed and a
+// power cut alike, and costs one sync; bulk work belongs in a transaction.
+// Record locks taken outside a transaction stay held across these commits.
 //
 // Other processes: their commits are seen by the change counter of the
 // container header. refresh() (at begin, and whenever the work-area layer
@@ -43,7 +48,10 @@ namespace balnex::store {
 
 struct transaction_options {
   std::uint64_t checkpoint_bytes = 4 * 1024 * 1024;  // journal length that triggers a checkpoint
-  std::chrono::milliseconds commit_lock_wait{2000};  // how long a commit waits for another one
+  // How long a commit, open or refresh waits for another process's commit
+  // or checkpoint (in the system's queue, so it costs nothing meanwhile);
+  // a checkpoint over a network share can take seconds.
+  std::chrono::milliseconds commit_lock_wait{10000};
 };
 
 class transaction_engine {
@@ -71,9 +79,15 @@ class transaction_engine {
   // detach, whose changes the failure has discarded already.
   void drop(transaction_member& member) noexcept;
   // Changes written to members outside a transaction are committed here,
-  // as one transaction of their own; begin(), refresh(), detach() and the
-  // checkpoint call it first. Nothing inside a transaction.
+  // as one transaction of their own, keeping the record locks; the members
+  // call it after every write, and begin(), refresh(), detach() and the
+  // checkpoint first. Nothing inside a transaction. When the commit fails
+  // the changes are gone (and the engine idle, or in its error state).
   void commit_pending();
+  // Forgets changes written to members outside a transaction (a write that
+  // failed half-way). Nothing inside a transaction; a failure leaves the
+  // engine in its error state.
+  void drop_pending() noexcept;
 
   state current() const { return state_; }
   bool in_transaction() const { return state_ == state::active; }
@@ -94,8 +108,9 @@ class transaction_engine {
 
   // The container's commit lock for a scope: while it is held no process
   // commits, so table files can be read whole (a table opened, an index
-  // checked). Taken with brief retries; throws store_error when another
-  // process keeps it. REQUIRES: not held by this engine already.
+  // checked). Waited for in the system's queue up to commit_lock_wait;
+  // throws store_error ("busy") when another process keeps it longer, and
+  // then holds nothing. REQUIRES: not held by this engine already.
   class files_lock {
    public:
     explicit files_lock(transaction_engine& engine);
@@ -141,6 +156,7 @@ class transaction_engine {
   std::vector<transaction_member::file_pages> files_;
   std::uint64_t commits_ = 0;
   std::uint64_t checkpoints_ = 0;
+  bool keep_locks_ = false;  // the commit under way is commit_pending's
 };
 
 // Begins a transaction; commit() ends it; leaving the scope without

@@ -1,7 +1,7 @@
 // transaction_engine: the commit (journal.h gives the protocol) and the
 // commit lock.
 #include <algorithm>
-#include <thread>
+#include <string>
 
 #include "store/container/container_header.h"
 #include "store/container/journal_format.h"
@@ -12,17 +12,14 @@
 namespace balnex::store {
 
 transaction_engine::files_lock::files_lock(transaction_engine& e) : e_(e) {
-  // Another process holds the lock only for the length of a commit.
-  using clock = std::chrono::steady_clock;
-  const auto until = clock::now() + e.options_.commit_lock_wait;
-  auto pause = std::chrono::microseconds(200);
-  while (!e_.header_->try_lock(lock_offsets::commit_byte, 1, true)) {
-    if (clock::now() >= until)
-      throw store_error(e_.folder_.string() +
-                        ": the container is busy: another process keeps its commit lock");
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(20000));
-  }
+  // Another process holds the lock only for the length of a commit or a
+  // checkpoint; waiting in the system's queue, this one has it as soon as
+  // that one lets it go.
+  const auto limit = e.options_.commit_lock_wait;
+  if (!e_.header_->lock_waiting(lock_offsets::commit_byte, 1, true, limit))
+    throw store_error(e_.folder_.string() +
+                      ": the container is busy: another process has kept its commit lock for " +
+                      std::to_string(limit.count()) + " ms");
 }
 
 transaction_engine::files_lock::~files_lock() {

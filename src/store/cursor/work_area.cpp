@@ -219,9 +219,10 @@ work_area& work_areas::open(const open_request& request) {
     const auto index_name = container_->journal_name(area->table_->index_path());
     if (!table_name || !index_name)
       throw store_error(path.string() + ": a container table must lie in the container's folder");
-    area->member_ =
-        std::make_unique<table_member>(*area->table_, *table_name, *index_name, area->share_.get());
-    container_->transactions().attach(*area->member_);
+    transaction_engine& engine = container_->transactions();
+    area->member_ = std::make_unique<table_member>(*area->table_, *table_name, *index_name,
+                                                   area->share_.get(), engine);
+    engine.attach(*area->member_);
     area->container_ = container_;
   }
   areas_.push_back(std::move(area));

@@ -7,10 +7,12 @@
 // owns its table, its record pointer (a cursor), and its share: shared or
 // exclusive use and its record locks (lock_share.h), which other processes
 // of the program respect. A table of the current container takes part in
-// the container's transactions: its writes wait in memory until a commit
-// (and writes made outside a transaction are committed at the next begin,
-// refresh or close, as one transaction of their own). Every other table is
-// a free table and writes through at once.
+// the container's transactions: its writes wait in memory until a commit,
+// and a write made outside a transaction is committed, as a transaction of
+// its own, before its call returns (durable even after a power cut). Every
+// other table is a free table and writes through at once: when the call
+// returns its change is in the file (the system's cache, which a killed
+// process does not lose; a power cut may, as no sync is made).
 //
 // work_areas is the session: it finds tables (table_lookup.h), hands out
 // the areas, and owns the lock_vfs every table is opened through. Aliases
@@ -54,9 +56,9 @@ class work_area {
 
   // Single attempt: false at once when another process, or another work
   // area of this one, holds the record. Held until unlock_record,
-  // unlock_all (which commit what was written outside a transaction
-  // first), or the end of the container's transaction. Afterwards
-  // the tables show what other processes have committed.
+  // unlock_all, or the end of the container's transaction (the commits of
+  // single writes outside a transaction keep it). Afterwards the tables
+  // show what other processes have committed.
   [[nodiscard]] bool lock_record(std::uint32_t recno);
   // The current record; false too at end of file.
   [[nodiscard]] bool lock_current();

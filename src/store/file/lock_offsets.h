@@ -2,10 +2,13 @@
 //
 // LOCKING NOTES
 //
-// All locks go through vfs_file::try_lock: one attempt, never a wait (on
-// Linux open-file-description locks, so they belong to one open handle and
-// two handles conflict even inside one process). A refused lock is an
-// ordinary answer that the caller reports at once.
+// The program's locks (use of a table, records) go through
+// vfs_file::try_lock: one attempt, never a wait (on Linux
+// open-file-description locks, so they belong to one open handle and two
+// handles conflict even inside one process). A refused lock is an ordinary
+// answer that the caller reports at once. Only the engine's own short
+// locks wait, in the system's queue with a time limit
+// (vfs_file::lock_waiting): today the commit byte.
 //
 // Windows byte-range locks are mandatory: a locked byte cannot be read or
 // written through another handle. So every locked byte lies beyond any data
@@ -26,7 +29,8 @@
 //
 // Container header (balnex.dct):
 //  - commit_byte: exclusive while a process commits, checkpoints or
-//    recovers; others retry briefly (commits are short), then give up.
+//    recovers; others wait for it (commits are short), and give up as
+//    "busy" after transaction_options::commit_lock_wait.
 //  - container_open_byte: shared while a process has the container open;
 //    creating the container anew needs it exclusively, so a container in
 //    use is never replaced under its users.

@@ -1,7 +1,9 @@
 #include "store/file/memory_vfs.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace balnex::store {
 
@@ -24,18 +26,30 @@ struct memory_vfs::node {
   std::vector<std::byte> data;
   std::vector<std::byte> synced;  // what the last sync made durable
   std::int64_t mtime = 0;
-  std::vector<lock_range> locks;
+  std::vector<lock_range> locks;  // under the lock_table's mutex
+};
+
+struct memory_vfs::lock_table {
+  std::mutex mutex;
+  std::condition_variable released;
 };
 
 class memory_file final : public vfs_file {
  public:
   memory_file(memory_vfs& owner, std::filesystem::path path, std::shared_ptr<memory_vfs::node> n,
               bool writable)
-      : owner_(owner), path_(std::move(path)), node_(std::move(n)), writable_(writable) {}
+      : owner_(owner),
+        path_(std::move(path)),
+        node_(std::move(n)),
+        table_(owner.locks_),
+        writable_(writable) {}
 
   ~memory_file() override {
-    auto& locks = node_->locks;
-    std::erase_if(locks, [this](const lock_range& l) { return l.owner == this; });
+    {
+      std::lock_guard guard(table_->mutex);
+      std::erase_if(node_->locks, [this](const lock_range& l) { return l.owner == this; });
+    }
+    table_->released.notify_all();
   }
 
   std::size_t read_at(std::uint64_t offset, std::span<std::byte> buf) override {
@@ -70,6 +84,27 @@ class memory_file final : public vfs_file {
   }
 
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
+    std::lock_guard guard(table_->mutex);
+    return take(offset, length, exclusive);
+  }
+
+  bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
+                    std::chrono::milliseconds limit) override {
+    std::unique_lock guard(table_->mutex);
+    return table_->released.wait_for(guard, limit, [&] { return take(offset, length, exclusive); });
+  }
+
+  void unlock(std::uint64_t offset, std::uint64_t length) override {
+    {
+      std::lock_guard guard(table_->mutex);
+      release(offset, length);
+    }
+    table_->released.notify_all();
+  }
+
+ private:
+  // REQUIRES: the lock table's mutex.
+  bool take(std::uint64_t offset, std::uint64_t length, bool exclusive) {
     lock_range wanted{this, offset, length, exclusive};
     for (const auto& l : node_->locks) {
       if (l.owner == this) continue;
@@ -77,12 +112,13 @@ class memory_file final : public vfs_file {
       if (overlap && (l.exclusive || exclusive)) return false;
     }
     // A handle's own lock over the same range is replaced, as fcntl does.
-    unlock(offset, length);
+    release(offset, length);
     node_->locks.push_back(wanted);
     return true;
   }
 
-  void unlock(std::uint64_t offset, std::uint64_t length) override {
+  // REQUIRES: the lock table's mutex.
+  void release(std::uint64_t offset, std::uint64_t length) {
     lock_range gone{this, offset, length, false};
     std::vector<lock_range> kept;
     for (const auto& l : node_->locks) {
@@ -101,7 +137,6 @@ class memory_file final : public vfs_file {
     node_->locks = std::move(kept);
   }
 
- private:
   void check_writable(const char* what) const {
     if (!writable_) throw store_error(path_.string() + ": " + what + " on a file opened read-only");
   }
@@ -109,10 +144,11 @@ class memory_file final : public vfs_file {
   memory_vfs& owner_;
   std::filesystem::path path_;
   std::shared_ptr<memory_vfs::node> node_;
+  std::shared_ptr<memory_vfs::lock_table> table_;
   bool writable_;
 };
 
-memory_vfs::memory_vfs() = default;
+memory_vfs::memory_vfs() : locks_(std::make_shared<lock_table>()) {}
 memory_vfs::~memory_vfs() = default;
 
 std::shared_ptr<memory_vfs::node> memory_vfs::find(const std::filesystem::path& path) const {

@@ -11,7 +11,9 @@
 //    and the folder entries are those of the last sync_dir of their folder.
 //
 // Modification stamps come from a counter, so two changes never share one.
-// Not thread-safe.
+// Not thread-safe, except for locks: lock_waiting waits (up to its limit)
+// until a conflicting lock goes, which another thread may release, as
+// another process would.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +66,8 @@ class memory_vfs final : public vfs {
   // A new file system holding only what a power loss now would leave.
   std::unique_ptr<memory_vfs> crash_image() const;
 
-  struct node;  // one file's contents, shared by its handles
+  struct node;        // one file's contents, shared by its handles
+  struct lock_table;  // guards every node's locks; tells waiters of releases
 
  private:
   friend class memory_file;
@@ -75,6 +78,7 @@ class memory_vfs final : public vfs {
   std::map<std::filesystem::path, std::shared_ptr<node>> durable_entries_;
   std::function<void(const vfs_event&)> hook_;
   std::int64_t clock_ = 0;
+  std::shared_ptr<lock_table> locks_;
 };
 
 }  // namespace balnex::store

@@ -3,7 +3,7 @@
 // Locks use F_OFD_SETLK rather than F_SETLK: classic POSIX record locks
 // belong to the process and vanish when any descriptor of the file is
 // closed, which would let a second open of a table silently drop the
-// locks of the first.
+// locks of the first. A lock waited for is posix_lock_wait.h's.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/file/posix_lock_wait.h"
 #include "store/file/vfs.h"
 
 namespace balnex::store {
@@ -78,17 +79,13 @@ class posix_file final : public vfs_file {
   }
 
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
-    struct flock fl {};
-    fl.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = static_cast<off_t>(length);
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EACCES) return false;
-      fail(path_, "lock", errno);
-    }
-    return true;
+    return posix_lock_waiting(fd_, lock_range(offset, length, exclusive),
+                              std::chrono::milliseconds::zero(), path_);
+  }
+
+  bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
+                    std::chrono::milliseconds limit) override {
+    return posix_lock_waiting(fd_, lock_range(offset, length, exclusive), limit, path_);
   }
 
   void unlock(std::uint64_t offset, std::uint64_t length) override {
@@ -103,6 +100,15 @@ class posix_file final : public vfs_file {
   }
 
  private:
+  static struct flock lock_range(std::uint64_t offset, std::uint64_t length, bool exclusive) {
+    struct flock fl {};
+    fl.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    return fl;
+  }
+
   int fd_;
   std::filesystem::path path_;
 };

@@ -8,6 +8,7 @@
 // error) throw store_error; a refused lock is a normal false result.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,12 @@ class vfs_file {
   // Single attempt, never waits. Locks belong to this open file, not to the
   // process, so closing another handle of the same file keeps them.
   [[nodiscard]] virtual bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
+  // Waits in the system's queue of waiters until the lock is granted (true)
+  // or `limit` has passed (false: this call has then taken no lock). Only
+  // the engine's own short locks wait (lock_offsets.h); every lock the
+  // program's users see is a try_lock.
+  [[nodiscard]] virtual bool lock_waiting(std::uint64_t offset, std::uint64_t length,
+                                          bool exclusive, std::chrono::milliseconds limit) = 0;
   virtual void unlock(std::uint64_t offset, std::uint64_t length) = 0;
 };
 

@@ -10,12 +10,14 @@ namespace balnex::store {
 // Brackets one public write. Before it, a table that failed to return to
 // a known state refuses writes; after it, an index found out of step is
 // rebuilt and, with auto_flush on, both files are flushed. With auto_flush
-// on, a write that does not reach done() is undone in both files.
+// on, a write that does not reach done() is undone in both files. The
+// listener hears of each step.
 class tagged_table::write_scope {
  public:
   explicit write_scope(tagged_table& t) : t_(t) {
     if (t_.failed_)
       throw store_error(t_.path().string() + ": the table is unusable after a failed write");
+    if (t_.listener_) t_.listener_->before_write();
   }
   write_scope(const write_scope&) = delete;
   write_scope& operator=(const write_scope&) = delete;
@@ -27,9 +29,12 @@ class tagged_table::write_scope {
     }
     if (t_.auto_flush_) t_.flush();
     done_ = true;
+    if (t_.listener_) t_.listener_->after_write();
   }
   ~write_scope() {
-    if (done_ || !t_.auto_flush_) return;
+    if (done_) return;
+    if (t_.listener_) t_.listener_->write_failed();
+    if (!t_.auto_flush_) return;
     try {
       t_.discard();
     } catch (...) {

@@ -63,11 +63,12 @@
 #include <string_view>
 #include <vector>
 
+#include "store/file/vfs.h"
 #include "store/index/compiled_tags.h"
 #include "store/index/index_file.h"
 #include "store/index/key_builder.h"
+#include "store/index/write_listener.h"
 #include "store/table/table.h"
-#include "store/file/vfs.h"
 
 namespace balnex::store {
 
@@ -191,6 +192,8 @@ class tagged_table {
   // ---- Flushing and transactions ----
   void set_auto_flush(bool on) { auto_flush_ = on; }
   bool auto_flush() const { return auto_flush_; }
+  // Told of every write operation (write_listener.h); nullptr for none.
+  void set_write_listener(write_listener* listener) { listener_ = listener; }
   void flush();
   void sync();
   void discard();
@@ -232,6 +235,7 @@ class tagged_table {
   std::optional<index_repair> repair_;
   bool out_of_step_ = false;  // a write found the index disagreeing with the table
   bool auto_flush_ = true;
+  write_listener* listener_ = nullptr;
   bool failed_ = false;  // a failed write could not be undone: no more writes
   std::uint64_t tag_generation_ = 0;
   std::uint64_t renumber_generation_ = 0;

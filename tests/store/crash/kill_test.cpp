@@ -11,13 +11,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
 
-#include "store/store_test_support.h"
-#include "store/txn_fixture.h"
 #include "store/file/vfs.h"
+#include "store/store_test_support.h"
+#include "store/table/schema.h"
+#include "store/txn_fixture.h"
 
 namespace balnex::store {
 namespace {
@@ -47,6 +49,24 @@ int rounds() {
   } catch (...) {
     _exit(2);
   }
+}
+
+// Forks a child that runs `body` with the write end of a pipe to the
+// parent; `body` never returns. Returns the child's pid, and the read end in
+// `read_end`.
+pid_t fork_child(int& read_end, const std::function<void(int)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::close(fds[0]);
+    body(fds[1]);
+    _exit(4);
+  }
+  ::close(fds[1]);
+  read_end = fds[0];
+  return child;
 }
 
 struct check_result {
@@ -112,23 +132,17 @@ TEST(kill_test, a_process_killed_at_random_moments_leaves_whole_commits) {
       std::filesystem::copy(pristine, folder);
       committed = first_serial - 1;
     }
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      commit_forever(folder, fds[1], committed + 1);
-    }
-    ::close(fds[1]);
+    int from_child = -1;
+    const pid_t child = fork_child(
+        from_child, [&](int to_parent) { commit_forever(folder, to_parent, committed + 1); });
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 25000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
     int serial;
-    while (::read(fds[0], &serial, sizeof serial) == sizeof serial) committed = serial;
-    ::close(fds[0]);
+    while (::read(from_child, &serial, sizeof serial) == sizeof serial) committed = serial;
+    ::close(from_child);
 
     const check_result c = check_folder(folder);
     ASSERT_EQ(c.problem, "") << "round " << round;
@@ -140,6 +154,106 @@ TEST(kill_test, a_process_killed_at_random_moments_leaves_whole_commits) {
     committed = found;
   }
   ::testing::Test::RecordProperty("kills_after_the_journal_sync", kills_in_flight);
+}
+
+// A write made outside a transaction must be in the files when its call
+// returns: the child makes it, tells the parent, and is killed at once.
+struct lone_write {
+  const char* what;
+  std::function<void(work_areas&)> write;
+  std::function<std::string(work_areas&)> check;  // "" when the write is there
+};
+
+std::string expect_text(work_areas& areas, const char* alias, std::uint32_t recno,
+                        const char* field, const std::string& wanted) {
+  tagged_table& t = areas.area(alias).table();
+  if (t.record_count_with_deleted() < recno)
+    return std::string(alias) + " has " + std::to_string(t.record_count_with_deleted()) +
+           " records";
+  const std::string found = t.record(recno).text_trimmed(field);
+  if (found != wanted) return std::string(alias) + "." + field + " is '" + found + "'";
+  return testing::tag_problems(areas);
+}
+
+std::string expect_muvelet(work_areas& areas, std::uint32_t count, const std::string& last) {
+  tagged_table& t = areas.area("muvelet").table();
+  if (t.record_count_with_deleted() != count)
+    return "muvelet has " + std::to_string(t.record_count_with_deleted()) + " records";
+  if (t.record(count).text_trimmed("muvelet") != last) return "muvelet's last record differs";
+  if (t.index_was_rebuilt()) return "muvelet's index was rebuilt";
+  return "";
+}
+
+TEST(kill_test, a_write_outside_a_transaction_survives_a_kill_after_its_call_returns) {
+  const std::vector<lone_write> cases = {
+      {"append to a container table",
+       [](work_areas& a) {
+         tagged_table& t = a.area("forghely").table();
+         auto r = t.new_record();
+         r.set_text("forghely", "3001");
+         r.set_text("forgnev", "Fürdő utca");
+         t.append(r);
+       },
+       [](work_areas& a) { return expect_text(a, "forghely", 1, "forgnev", "Fürdő utca"); }},
+      {"replace a field of a container table",
+       [](work_areas& a) { a.area("ceg").table().replace_text(1, "varos", "Gyula"); },
+       [](work_areas& a) { return expect_text(a, "ceg", 1, "varos", "Gyula"); }},
+      {"append to a free table",
+       [](work_areas& a) {
+         tagged_table& t = a.area("muvelet").table();
+         auto r = t.new_record();
+         r.set_number("sor", 2);
+         r.set_text("muvelet", "második");
+         t.append(r);
+       },
+       [](work_areas& a) { return expect_muvelet(a, 2, "második"); }},
+      {"replace a field of a free table",
+       [](work_areas& a) { a.area("muvelet").table().replace_text(1, "muvelet", "javított"); },
+       [](work_areas& a) { return expect_muvelet(a, 1, "javított"); }},
+  };
+  for (const lone_write& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::temp_folder tmp;
+    const auto folder = tmp / "D123456";
+    const auto free_table = tmp / "muvelet.dbf";
+    std::filesystem::create_directories(folder);
+    testing::make_code_folder(posix_vfs(), folder);
+    {
+      const table_def& d = table_definition("muvelet");
+      tagged_table t =
+          tagged_table::create(posix_vfs(), free_table, d.fields, d.tags, testing::test_options());
+      auto r = t.new_record();
+      r.set_number("sor", 1);
+      r.set_text("muvelet", "első");
+      t.append(r);
+      program_session s(posix_vfs(), folder);
+      testing::fill_master_data(*s.areas);
+    }
+    int from_child = -1;
+    const pid_t child = fork_child(from_child, [&](int to_parent) {
+      try {
+        program_session s(posix_vfs(), folder);
+        s.areas->open({free_table.string()});
+        c.write(*s.areas);
+        // Told while the session is open: nothing it does on closing counts.
+        const char done = 'x';
+        if (::write(to_parent, &done, 1) != 1) _exit(3);
+        for (;;) ::pause();
+      } catch (...) {
+        _exit(2);
+      }
+    });
+    char done = 0;
+    const bool told = ::read(from_child, &done, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(from_child);
+    ASSERT_TRUE(told) << "the child failed with " << WEXITSTATUS(status);
+    program_session s(posix_vfs(), folder);
+    s.areas->open({free_table.string()});
+    EXPECT_EQ(c.check(*s.areas), "");
+  }
 }
 
 }  // namespace

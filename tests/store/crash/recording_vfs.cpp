@@ -32,6 +32,10 @@ class recording_file final : public vfs_file {
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
     return inner_->try_lock(offset, length, exclusive);
   }
+  bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
+                    std::chrono::milliseconds limit) override {
+    return inner_->lock_waiting(offset, length, exclusive, limit);
+  }
   void unlock(std::uint64_t offset, std::uint64_t length) override {
     inner_->unlock(offset, length);
   }
