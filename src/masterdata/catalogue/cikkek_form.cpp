@@ -182,14 +182,6 @@ void cikkek_form::find_function() {
 
 void cikkek_form::set_etc_control() { ttt->setEnabled(true); }
 
-// A new service is saved only with a code that passes the box's checks,
-// also when the user never entered the box.
-bool cikkek_form::append_after_function() {
-  if (ttt->leave()) return true;
-  ttt->setFocus();
-  return false;
-}
-
 void cikkek_form::print_function() {
   const report_layout layout = service_report_layout(ctx_.env.gyfnev, ctx_.clock.today());
   vector_report_rows rows = catalogue_report_rows(area_.pointer());
