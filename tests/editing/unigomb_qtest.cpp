@@ -2,6 +2,7 @@
 // buttons, the walk over the form's controls, the focus, Esc, and the
 // transaction around every edit, checked against what another session
 // reads from the files.
+#include <QTableView>
 #include <QTest>
 
 #include "editing/edit_messages.h"
@@ -67,7 +68,9 @@ class unigomb_test : public QObject {
     QCOMPARE(enabled_buttons(f.g()), QStringLiteral("NNIIIIIIIINN"));
     QCOMPARE(f.form.kod->text(), QStringLiteral("A00001"));
     // The grid moves the record and the form follows.
-    f.form.list->setCurrentIndex(f.form.list->model()->index(2, 0));
+    QTableView* rows = f.form.list->view();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(2, 0)).center());
     QCOMPARE(f.data.current_kod(), std::string("C00003"));
     QCOMPARE(f.form.kod->text(), QStringLiteral("C00003"));
     QCOMPARE(enabled_buttons(f.g()), QStringLiteral("IINNIIIIIINN"));

@@ -175,7 +175,7 @@ void cikkek_form::find_function() {
   store::cursor& p = area_.pointer();
   const bool on_record = !p.eof();
   const std::uint32_t remembered = p.recno();
-  const std::string code = cikker(this, area_);
+  const std::string code = cikker(this, ctx_.env, area_);
   if (trim_both(code).empty() && on_record) p.go_to(remembered);
   editing::refresh_bound_controls(this);
 }
