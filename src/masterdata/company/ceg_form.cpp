@@ -14,6 +14,7 @@
 #include "platform/secret_key_file.h"
 #include "routines/text_routines.h"
 #include "store/container/container.h"
+#include "shell/box_recheck.h"
 #include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
@@ -207,10 +208,9 @@ void ceg_form::store_tb400dat(Date d) {
 }
 
 void ceg_form::save() {
-  // The box the user is in is left first, as when leaving it by a key.
-  if (auto* entry = qobject_cast<shell::text_entry*>(focusWidget()); entry && !entry->leave())
-    return;
-  if (auto* list = qobject_cast<shell::drop_down*>(focusWidget()); list && !list->leave()) return;
+  // The box the user is in is left first, as when leaving it by a key;
+  // then every box's checks run again.
+  if (!shell::recheck_boxes(this)) return;
 
   store::work_areas& areas = *ctx_.areas;
   std::string password;
