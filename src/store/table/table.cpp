@@ -68,8 +68,12 @@ void table::load_state() {
   l.head.day = h.day;
   std::byte last{0};
   pager_->read(size - 1, std::span(&last, 1));
-  check_ = check_record_count(l, size, last);
-  count_ = check_.usable;
+  check_ = check_record_count(l, size, last, [&](std::uint32_t recno) {
+    std::byte flag;
+    pager_->read(record_offset(recno), std::span(&flag, 1));
+    return flag;
+  });
+  count_ = check_.records_in_file;
   deleted_.reset();
   stamped_ = false;
   tail_ok_ = size == record_offset(count_ + 1) + 1 && last == std::byte{dbf::end_of_file} &&
@@ -111,7 +115,8 @@ void table::begin_write() {
     throw store_error(layout_->file + ": the table is open read-only");
   if (!tail_ok_) {
     // The first write puts the end of the file in order: the records the
-    // header count and the file agree on, then the end-of-file byte.
+    // file holds, their count in the header, then the end-of-file byte;
+    // only bytes that form no record are dropped.
     const std::uint64_t end = record_offset(count_ + 1);
     pager_->truncate(end);
     const std::byte eof{dbf::end_of_file};
