@@ -4,13 +4,24 @@
 // belong to the process and vanish when any descriptor of the file is
 // closed, which would let a second open of a table silently drop the
 // locks of the first.
+//
+// A wait for a lock (lock_waiting) sleeps in the kernel's queue in
+// F_OFD_SETLKW, woken when the holder lets go. Its time limit is a timer of
+// the waiting thread that sends wake_signal(), whose handler does nothing
+// and is installed without SA_RESTART, so that the wait returns EINTR; the
+// timer goes on ticking after the limit, in case its first tick came just
+// before the wait began.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "store/file/vfs.h"
 
@@ -20,6 +31,28 @@ namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const char* what, int err) {
   throw store_error(path.string() + ": " + what + ": " + std::strerror(err));
+}
+
+int wake_signal() {
+  static const int sig = [] {
+    const int s = SIGRTMIN + 4;
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(s, &action, nullptr);
+    return s;
+  }();
+  return sig;
+}
+
+struct flock lock_request(short type, std::uint64_t offset, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  return fl;
 }
 
 class posix_file final : public vfs_file {
@@ -78,11 +111,7 @@ class posix_file final : public vfs_file {
   }
 
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
-    struct flock fl {};
-    fl.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = static_cast<off_t>(length);
+    struct flock fl = lock_request(exclusive ? F_WRLCK : F_RDLCK, offset, length);
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EACCES) return false;
@@ -91,12 +120,53 @@ class posix_file final : public vfs_file {
     return true;
   }
 
+  bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
+                    std::chrono::milliseconds limit) override {
+    if (try_lock(offset, length, exclusive)) return true;
+    if (limit <= std::chrono::milliseconds::zero()) return false;
+    const int sig = wake_signal();
+    sigset_t wake, before;
+    sigemptyset(&wake);
+    sigaddset(&wake, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = sig;
+    event._sigev_un._tid = ::gettid();  // glibc 2.36 names it only so
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+      const int err = errno;
+      ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      fail(path_, "lock (timer)", err);
+    }
+    const auto ms = limit.count();
+    struct itimerspec when {};
+    when.it_value = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
+    when.it_interval = {0, 5'000'000};
+    ::timer_settime(timer, 0, &when, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    struct flock fl = lock_request(exclusive ? F_WRLCK : F_RDLCK, offset, length);
+    bool got = false;
+    int err = 0;
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_SETLKW, &fl) == 0) {
+        got = true;
+        break;
+      }
+      if (errno != EINTR) {
+        err = errno;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (err != 0) fail(path_, "lock", err);
+    return got;
+  }
+
   void unlock(std::uint64_t offset, std::uint64_t length) override {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = static_cast<off_t>(length);
+    struct flock fl = lock_request(F_UNLCK, offset, length);
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
       if (errno != EINTR) fail(path_, "unlock", errno);
     }
@@ -154,7 +224,8 @@ class posix_vfs_impl final : public vfs {
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) {
-      if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return out;
+      if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return out;
       throw store_error(dir.string() + ": list folder: " + ec.message());
     }
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {

@@ -8,6 +8,7 @@
 // error) throw store_error; a refused lock is a normal false result.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -46,7 +47,13 @@ class vfs_file {
   virtual void sync() = 0;
   // Single attempt, never waits. Locks belong to this open file, not to the
   // process, so closing another handle of the same file keeps them.
-  [[nodiscard]] virtual bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
+  [[nodiscard]] virtual bool try_lock(std::uint64_t offset, std::uint64_t length,
+                                      bool exclusive) = 0;
+  // Waits in the system's queue for the lock, up to `limit`; false when it
+  // was not had by then. A file system that cannot wait (the in-memory one,
+  // where nobody could release a lock meanwhile) makes one attempt.
+  [[nodiscard]] virtual bool lock_waiting(std::uint64_t offset, std::uint64_t length,
+                                          bool exclusive, std::chrono::milliseconds limit);
   virtual void unlock(std::uint64_t offset, std::uint64_t length) = 0;
 };
 
