@@ -238,7 +238,7 @@ TEST(concurrent_appends, a_writer_waits_for_the_append_lock_up_to_its_limit) {
 // lock; a transaction that overlapped another process's commit is refused
 // (and tried again here), so neither overwrites the other's records.
 TEST(concurrent_appends, two_processes_appending_to_one_container_table_keep_every_record) {
-  const int per_process = full_tests() ? 1000 : 150;
+  const int per_process = full_tests() ? 2000 : 150;
   temp_folder dir;
   const auto folder = dir / "D123456";
   std::filesystem::create_directories(folder);
