@@ -12,6 +12,7 @@
 #include "masterdata/company/company_forms.h"
 #include "masterdata/company/prescription_pruning.h"
 #include "platform/clock.h"
+#include "prescriptions/window/prescription_forms.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
 #include "routines/environment.h"
@@ -83,6 +84,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_registry forms;
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
+    prescriptions::register_prescription_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {
