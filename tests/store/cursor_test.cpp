@@ -171,6 +171,18 @@ TEST_F(cursor_test, a_rollback_of_an_append_leaves_the_cursor_at_eof) {
   EXPECT_EQ(c.recno(), 1u) << "the last in sorszam order is serial 3, record 1";
 }
 
+TEST_F(cursor_test, a_cursor_in_record_order_stays_on_its_record_when_the_pages_are_discarded) {
+  rows(3);
+  t.set_auto_flush(false);
+  cursor c(t);
+  ASSERT_TRUE(c.go_to(2));
+  t.discard();  // a rollback, or another process's commit seen
+  EXPECT_TRUE(c.skip(0));
+  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_TRUE(c.go_top());
+  EXPECT_EQ(c.recno(), 1u);
+}
+
 TEST_F(cursor_test, the_order_can_change_under_the_current_record) {
   rows(4);
   cursor c(t);
