@@ -64,6 +64,10 @@ class forg_checks_test : public QObject {
     QTest::newRow("prescribed 53") << "fmenny" << "53"
                                    << "Nem megfelelő Felírt kezelésszám! (max. 52)" << excl
                                    << "Hiba";
+    QTest::newRow("prescribed 21") << "fmenny" << "21"
+                                   << "Nem megfelelő Felírt kezelésszám! (max. 20)" << excl
+                                   << "Hiba";
+    QTest::newRow("settled 0") << "menny" << "0" << "A mennyiség nem lehet<=0 !" << excl << "Hiba";
     QTest::newRow("settled above") << "menny" << "11"
                                    << "Az elszámolandó kezelésszám nem lehet nagyobb,\n mint a "
                                       "felírt kezelésszám!"
@@ -95,7 +99,8 @@ class forg_checks_test : public QObject {
     if (box == "hely") target = f->hely;
     if (box == "fmenny" || box == "menny") {
       click_in_window(f->felvitel);
-      type_and_tab(QString::fromStdString(bath.cikk));  // a code is answered at once
+      // A code is answered at once; mud is for at most 20.
+      type_and_tab(QString::fromStdString(typed == "21" ? mud.cikk : bath.cikk));
       QCOMPARE(focused(), f->fmenny);
       if (box == "menny") type_and_tab(QStringLiteral("10"));
       target = box == "fmenny" ? static_cast<QWidget*>(f->fmenny) : f->menny;

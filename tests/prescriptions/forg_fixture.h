@@ -48,6 +48,7 @@ struct rx_header {
   std::string orvos{}, taj{}, forghely{};
   int jog = 0;
   Date fdat{}, bdat{};
+  std::string bno{};
 };
 
 // One table's records as they stand: number, deletion mark and bytes.
@@ -126,6 +127,7 @@ class forg_fixture {
     r.set_number("jog", h.jog);
     r.set_date("fdat", h.fdat);
     r.set_date("bdat", h.bdat);
+    r.set_text("bno", h.bno);
     t.append(r);
     t.sync();
   }

@@ -55,11 +55,18 @@ class forg_form_test : public QObject {
     QCOMPARE(f->jog->currentText(), QStringLiteral("Normatív"));
     QCOMPARE(focused(), f->datum);
 
-    const std::string id = identifier("010198765432104");
+    const std::string id = identifier("010198765432107");
     key(Qt::Key_Tab);
     QCOMPARE(focused(), f->forghely);
     key(Qt::Key_Tab);
     QCOMPARE(focused(), f->orvos);
+    // The box with the focus is light cyan, the others white.
+    const QImage focus_look = f->orvos->grab().toImage();
+    QCOMPARE(focus_look.pixelColor(focus_look.width() - 6, focus_look.height() / 2),
+             QColor(128, 255, 255));
+    const QImage other_look = f->taj->grab().toImage();
+    QCOMPARE(other_look.pixelColor(other_look.width() - 6, other_look.height() / 2),
+             QColor(255, 255, 255));
     type_and_tab(QString::fromStdString(id));
     QCOMPARE(focused(), f->pecset);
     QCOMPARE(text_of(f->pecset), std::string("19876/00"));
@@ -140,7 +147,7 @@ class forg_form_test : public QObject {
                                 "orszag", "nyomtip", "korr", "szpecs", "szjdat", "hely",
                                 "folytat", "jnodatv", "sertek"}),
              (std::vector<std::string>{
-                 "41|20241020|" + identifier("010123456789012") + "||1|||123456788||20241001|20241003|||3001|||||||||",
+                 "41|20241020|" + identifier("010123456789012") + "||1|||123456788||20241001|20241003|M1690||3001|||||||||",
                  "42|20241020|" + id +
                      "|1987607|1||AB1234567|123456788|19500101|20241015|20241018|M1690|"
                      "AB12345678|3001||||||I|F|F|0.00"}));

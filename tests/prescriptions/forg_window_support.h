@@ -35,13 +35,15 @@ using editing::testing::show_and_wait;
 
 inline const rx_service bath{"110111110", "Kádfürdő"};
 inline const rx_service massage{"120120200", "Gyógymasszázs"};
+inline const rx_service mud{"130130301", "Iszappakolás"};  // at most 20 treatments
 
-// The two services and serial 41 of 2024.10.20 at the place "Strand",
+// The three services and serial 41 of 2024.10.20 at the place "Strand",
 // prescribed 2024.10.01 and redeemed 2024.10.03, with a line of five
 // massages.
 inline void serial_41(forg_fixture& fx) {
   fx.add_service(bath);
   fx.add_service(massage);
+  fx.add_service(mud);
   fx.add_prescription({.sorszam = 41,
                        .datum = day(2024, 10, 20),
                        .orvos = identifier("010123456789012"),
@@ -49,7 +51,8 @@ inline void serial_41(forg_fixture& fx) {
                        .forghely = "3001",
                        .jog = 1,
                        .fdat = day(2024, 10, 1),
-                       .bdat = day(2024, 10, 3)});
+                       .bdat = day(2024, 10, 3),
+                       .bno = "M1690"});
   fx.add_line(41, massage.cikk, massage.cikknev, 5);
 }
 
@@ -85,6 +88,14 @@ inline void erase() {
   auto* box = qobject_cast<QLineEdit*>(focused());
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Backspace);
+}
+
+// The diagnosis, which a prescription without a correction type needs
+// before it can be saved.
+inline void type_bno(forg_form& f, const QString& code = QStringLiteral("M1690")) {
+  f.bno->setFocus(Qt::TabFocusReason);
+  type(code);
+  QTest::keyClick(f.bno, Qt::Key_Return);
 }
 
 // Runs `act` on the modal window that opens next.
