@@ -201,7 +201,7 @@ class run_window_test : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.datum1_box));
     // Places: blank first, then each place shown by its name.
     QCOMPARE(form.place_list->count(), 3);
-    QCOMPARE(form.place_list->itemText(1), QStringLiteral("3001 Hely 3001"));
+    QCOMPARE(form.place_list->itemText(1), QStringLiteral("Hely 3001"));
     // Outputs: blank, the fixed and the removable drive; the CD only with tbcd.
     QStringList outputs;
     for (int i = 0; i < form.output_list->count(); ++i) outputs << form.output_list->itemText(i);
@@ -300,6 +300,47 @@ class run_window_test : public QObject {
     form.onkorr_box->selectAll();
     QTest::keyClicks(form.onkorr_box, "a1x2");
     QCOMPARE(form.onkorr_box->value(), std::optional<Decimal>(Decimal(12)));
+  }
+
+  void enter_on_the_diagnosis_check_moves_to_ok_or_to_the_counts() {
+    for (const bool drive : {false, true}) {
+      prepared_company c;
+      window_rig r(c.f.code(), c.f.tb_path());
+      r.env.vanbno = true;
+      tbelszam_form form(nullptr, *r.ctx);
+      QVERIFY(show_and_wait(&form));
+      QVERIFY(form.bno_check->isVisible());
+      QVERIFY(form.bno_check->isChecked());
+      form.output_list->set_value(drive ? "E" : "");
+      form.bno_check->setFocus();
+      QTest::keyClick(form.bno_check, Qt::Key_Return);
+      QCOMPARE(QApplication::focusWidget(),
+               drive ? static_cast<QWidget*>(form.onkorr_box) : form.ok_button);
+    }
+  }
+
+  void a_click_in_a_missed_box_puts_the_cursor_at_its_start() {
+    prepared_company c;
+    window_rig r(c.f.code(), c.f.tb_path());
+    tbelszam_form form(nullptr, *r.ctx);
+    QVERIFY(show_and_wait(&form));
+    QTest::mouseClick(form.missed_to_box, Qt::LeftButton, {}, QPoint(60, 5));
+    QTRY_COMPARE(form.missed_to_box->cursorPosition(), 0);
+  }
+
+  void work_tables_that_cannot_be_made_are_told_and_the_window_goes() {
+    prepared_company c;
+    // A folder with a file in it stands where a work table must be made.
+    fs::create_directories(c.f.code() / "tbfej.dbf");
+    std::ofstream(c.f.code() / "tbfej.dbf" / "x") << "x";
+    window_rig r(c.f.code(), c.f.tb_path());
+    tbelszam_form form(nullptr, *r.ctx);
+    QCOMPARE(r.mb.messages().size(), std::size_t(1));
+    QVERIFY(r.mb.texts()[0].starts_with("A TB elszámolás munkatáblái nem készíthetők el:\n"));
+    QCOMPARE(r.mb.messages()[0].icon, mb_icon::stop);
+    form.show();
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
   }
 
   void ok_with_a_wrong_missed_range_stops_before_anything_changes() {

@@ -69,6 +69,8 @@ report_layout tbelszam_layout(const run_summary& summary, Date printed) {
   report_layout l;
   l.name = "tbelszam";
   l.title = "TB elszámolás összesítő";
+  // Across the page: the company's name and address fit beside the captions.
+  l.orientation = page_orientation::landscape;
   l.subtitles = {"Elszámolási időszak: " + period_text(summary)};
   l.institution = summary.gyfnev;
   l.print_date = printed;

@@ -233,10 +233,6 @@ void tbelszam_form::build() {
     ejelent_button->hide();
   }
   shell::style_form(this);
-  // After a run the inputs stay disabled and show their values in blue.
-  setStyleSheet(styleSheet() +
-                QStringLiteral("QLineEdit:disabled, QComboBox:disabled, QCheckBox:disabled "
-                               "{ color: blue; }"));
   datum1_box->setFocus();
 }
 
@@ -250,7 +246,7 @@ void tbelszam_form::fill_places() {
     store::cursor walk(places.table());
     walk.set_order("forghely");
     for (bool on = walk.go_top(); on; on = walk.skip(1))
-      items.push_back({walk.text("forghely") + " " + walk.text("forgnev"), walk.text("forghely")});
+      items.push_back({walk.text("forgnev"), walk.text("forghely")});
     if (opened_here) areas.close("forghely");
   } catch (const store::store_error& e) {
     tell_failure(e, "A forgalmazói helyek nem olvashatók:");
@@ -353,6 +349,10 @@ void tbelszam_form::run() {
     return;
   }
   save_button->setEnabled(false);
+  // From here on the inputs stay disabled and show their values in blue.
+  setStyleSheet(styleSheet() +
+                QStringLiteral("QLineEdit:disabled, QComboBox:disabled, QCheckBox:disabled "
+                               "{ color: blue; }"));
   set_inputs_enabled(false);
   ok_button->setEnabled(false);
 
