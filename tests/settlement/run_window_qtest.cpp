@@ -498,6 +498,51 @@ class run_window_test : public QObject {
     QCOMPARE(q(r.tbsorsz()), QStringLiteral("17"));
   }
 
+  void save_onto_a_cd_shows_its_label_while_createcd_runs() {
+    // Notes whether the label was on the screen when the writer started.
+    struct watching_launcher final : platform::process_launcher {
+      platform::recording_process_launcher recorder;
+      QLabel* label = nullptr;
+      bool label_shown = false;
+      platform::launch_result run(const platform::command_line& command,
+                                  platform::window_style style, bool wait) override {
+        label_shown = label != nullptr && label->isVisible();
+        return recorder.run(command, style, wait);
+      }
+      std::optional<int> wait_for(platform::process_id id, std::chrono::milliseconds limit) override {
+        return recorder.wait_for(id, limit);
+      }
+      bool stop(platform::process_id id) override { return recorder.stop(id); }
+    };
+    prepared_company c;
+    window_rig r(c.f.code(), c.f.tb_path());
+    r.env.tbcd = true;
+    watching_launcher launcher;
+    r.ctx->launcher = &launcher;
+    tbelszam_form form(nullptr, *r.ctx);
+    launcher.label = form.cd_label;
+    r.save_reports(form);
+    QVERIFY(show_and_wait(&form));
+    form.output_list->set_value("G");
+    QCOMPARE(form.kind_label->text(), QStringLiteral("CD"));
+    QTest::mouseClick(form.ok_button, Qt::LeftButton);
+    QVERIFY(!form.cd_label->isVisible());
+    QTest::mouseClick(form.save_button, Qt::LeftButton);
+    QCOMPARE(q(r.mb.texts()), q(std::vector<std::string>{
+                                  "Kérem tegyen be egy üres CD lemezt a meghajtóba!",
+                                  "Sikeres TB elszámolás készítés!"}));
+    QVERIFY(launcher.label_shown);
+    QCOMPARE(form.cd_label->text(), QStringLiteral("CD írás indul...."));
+    const auto& calls = launcher.recorder.calls();
+    QCOMPARE(calls.size(), std::size_t(1));
+    QCOMPARE(calls[0].command.program, r.program / "createcd");
+    QCOMPARE(calls[0].command.arguments,
+             (std::vector<std::string>{"-r:G", "Fej.txt", "Frg03201.txt"}));
+    QVERIFY(!fs::exists(r.program / "Frg03201.txt"));  // made for the CD, then deleted
+    QCOMPARE(q(r.tbsorsz()), QStringLiteral("18"));
+    QVERIFY(!form.isVisible());
+  }
+
   void e_report_mode_writes_the_files_and_hands_them_to_the_client() {
     prepared_company c;
     window_rig r(c.f.code(), c.f.tb_path());
