@@ -583,6 +583,28 @@ class run_window_test : public QObject {
     QCOMPARE(q(r.tbsorsz()), QStringLiteral("18"));
   }
 
+  void a_company_record_held_elsewhere_is_told_when_the_serial_is_stored() {
+    prepared_company c;
+    window_rig r(c.f.code(), c.f.tb_path());
+    r.env.xejelent = true;
+    tbelszam_form form(nullptr, *r.ctx);
+    r.save_reports(form);
+    QVERIFY(show_and_wait(&form));
+    // Another desk has the company record for its exclusive use.
+    auto db = store::container::open(store::posix_vfs(), c.f.code());
+    store::work_areas other(store::posix_vfs(), r.program);
+    other.set_current_container(db.get());
+    other.open({"ceg", "ceg", "", store::share_mode::exclusive});
+    form.output_list->set_value("X");
+    QTest::mouseClick(form.ok_button, Qt::LeftButton);
+    const std::vector<std::string> texts = r.mb.texts();
+    QCOMPARE(texts.size(), std::size_t(2));
+    QVERIFY2(texts[0].starts_with("A TB elszámolás sorszáma nem tárolható:\n"), texts[0].c_str());
+    QCOMPARE(q(texts[1]), q("Sikeres TB. elszámolás készítés!"));
+    other.close_all();
+    QCOMPARE(q(r.tbsorsz()), QStringLiteral("17"));
+  }
+
   void the_menu_window_starts_the_client_without_waiting() {
     prepared_company c;
     window_rig r(c.f.code(), c.f.tb_path());

@@ -475,13 +475,21 @@ void tbelszam_form::hand_over() {
 }
 
 void tbelszam_form::store_serial() {
-  store::work_areas& areas = *ctx_.areas;
-  const bool opened_here = areas.find("ceg") == nullptr;
-  store::work_area& ceg = opened_here ? areas.open({"ceg"}) : areas.area("ceg");
-  store::cursor& c = ceg.pointer();
-  if (c.go_top() && !c.replace_number("tbsorsz", Decimal(outcome_->summary.tbsorsz)))
-    throw std::out_of_range("ceg.tbsorsz cannot hold the serial");
-  if (opened_here) areas.close("ceg");
+  // The files are handed over by now: a company record that refuses the
+  // serial is told, so that it can be typed in the company form.
+  try {
+    store::work_areas& areas = *ctx_.areas;
+    const bool opened_here = areas.find("ceg") == nullptr;
+    store::work_area& ceg = opened_here ? areas.open({"ceg"}) : areas.area("ceg");
+    store::cursor& c = ceg.pointer();
+    if (c.go_top() && !c.replace_number("tbsorsz", Decimal(outcome_->summary.tbsorsz)))
+      throw std::out_of_range("ceg.tbsorsz cannot hold the serial");
+    if (opened_here) areas.close("ceg");
+  } catch (const store::store_error& e) {
+    tell_failure(e, "A TB elszámolás sorszáma nem tárolható:");
+  } catch (const std::system_error& e) {
+    tell_failure(e, "A TB elszámolás sorszáma nem tárolható:");
+  }
 }
 
 void tbelszam_form::done(int result) {
