@@ -37,6 +37,10 @@
 //    why. The same happens, reason out_of_step, when a write finds the
 //    index disagreeing with the records. An index is never used silently.
 //  - Opening reads only the headers of the two files, whatever the size.
+//    Damage deeper in the trees is met by the reads: an entry for record 0
+//    or past the last record is found by the cursor that meets it and the
+//    tags are rebuilt there (repair_entry_outside); a tree page that does
+//    not read as one stops the operation with store_error.
 //  - Tags the index holds beyond the expected ones are kept and maintained
 //    like the others. A table opened without expected tags gets no index
 //    file, and a file beside it that is not an index of ours (another
@@ -176,6 +180,14 @@ class tagged_table {
   void rebuild_tags();
   // Set when the tags were built anew because the index did not fit.
   const std::optional<index_repair>& index_was_rebuilt() const { return repair_; }
+  // For cursors, which meet an entry of `tag` naming record `recno`, 0 or
+  // past record_count_with_deleted(). When the file holds no such record
+  // either, the entry is damage: every tag is rebuilt (tag_generation()
+  // moves on, index_was_rebuilt() says corrupt) and the answer is true.
+  // False when another process has appended the record since this object
+  // read the table's header: the entry is skipped like the record, until a
+  // refresh shows both.
+  bool repair_entry_outside(std::size_t tag, std::uint32_t recno);
 
   // Counters for cursors: tag numbers may have changed (remake index
   // cursors), and record numbers may have changed (pack, zap).
@@ -212,6 +224,7 @@ class tagged_table {
   std::vector<tag_def> current_tags() const;
   void insert_keys(std::uint32_t recno, std::string_view record);
   void rebuild_after_structure_change();
+  std::uint32_t records_in_file();
   template <class Write>
   auto replace_field(std::uint32_t recno, std::size_t field, Write&& write);
   bool read_only() const { return mode_ == open_mode::read_only; }
