@@ -145,13 +145,8 @@ TEST(journal_replay, reproduces_a_flush_and_is_idempotent) {
   log.write_frame(journal::frames_start, bytes);
   for (int round = 0; round < 2; ++round) {
     journal_replay replay(fs, "d");
-    std::size_t frames = 0;
-    const auto end =
-        log.scan(journal::frames_start, {7, 1}, [&](const journal_frame& f, std::uint64_t) {
-          replay.apply(f);
-          ++frames;
-        });
-    EXPECT_EQ(frames, 1u);
+    std::uint64_t end = 0;
+    EXPECT_EQ(replay.replay(log, journal::frames_start, {7, 1}, &end), 1u);
     EXPECT_EQ(end, journal::frames_start + bytes.size());
     replay.sync_all();
     EXPECT_EQ(fs.file_bytes("d/a.dbf"), flushed_a);
@@ -317,9 +312,9 @@ TEST_F(journal_recovery, a_refused_frame_is_applied_once_its_files_are_back) {
   EXPECT_EQ(testing::tag_problems(*s.areas), "");
 }
 
-// The first frame of a file may meet the file shorter than its commit did:
-// a later frame shrank it and reached the file before the process died.
-// That is no damage.
+// A frame may meet its file shorter than its commit did: a later frame
+// shrank the file and reached it before the process died. That is no
+// damage, and the file is not grown back on the way.
 TEST(journal_recovery_sizes, a_file_a_later_frame_shrank_is_no_damage) {
   memory_vfs fs;
   testing::make_code_folder(fs, folder);
@@ -338,7 +333,14 @@ TEST(journal_recovery_sizes, a_file_a_later_frame_shrank_is_no_damage) {
     // The process dies here, before its closing checkpoint.
     for (const auto& p : fs.list()) killed.put_file(p, fs.file_bytes(p));
   }
+  std::uint64_t largest = 0;
+  killed.set_hook([&](const vfs_event& e) {
+    if (e.op == vfs_op::truncate && e.path.filename() == "forgdat.dbf")
+      largest = std::max(largest, e.offset);
+  });
   testing::program_session again(killed, folder);
+  killed.set_hook({});
+  EXPECT_LT(largest, pager::page_size) << "forgdat.dbf was grown back";
   EXPECT_EQ(again.db->recovered_frames(), 2u);
   EXPECT_EQ(again.table("forgdat").record_count_with_deleted(), 0u);
   EXPECT_EQ(again.table("forg").record_count(), 5u);

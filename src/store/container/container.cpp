@@ -73,7 +73,7 @@ void finish_old_journal(vfs& fs, const std::filesystem::path& folder, vfs_file& 
   } catch (const store_error&) {
   }
   journal_replay replay(fs, folder, std::move(belongs));
-  replay_journal(log, journal::frames_start, {*generation, *epoch}, replay);
+  replay.replay(log, journal::frames_start, {*generation, *epoch});
   // The old journal goes with the old header: its frames never count again.
   replay.sync_all();
 }

@@ -1,6 +1,8 @@
 #include "store/container/journal_replay.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "store/container/container_files.h"
 #include "store/container/journal_format.h"
@@ -24,7 +26,7 @@ bool container_own_file(std::string_view name) {
 
 // Where the bytes the frame writes without a gap up to the file's final
 // size begin: a commit's pages cover every byte from the file's size before
-// it (pager.h), so the file must already reach this far.
+// it, so the file must already reach this far.
 std::uint64_t covered_from(const journal_file_image& image) {
   const auto& pages = image.pages;
   if (pages.empty() || pages.back().index * ps + pages.back().bytes.size() != image.final_size)
@@ -32,6 +34,13 @@ std::uint64_t covered_from(const journal_file_image& image) {
   std::size_t k = pages.size() - 1;
   while (k > 0 && pages[k - 1].index + 1 == pages[k].index) --k;
   return pages[k].index * ps;
+}
+
+// The file's size after the frame, held to what later frames leave of it.
+std::uint64_t bounded_size(const journal_file_image& image, const std::string& key,
+                           const std::map<std::string, std::uint64_t>& later) {
+  const auto it = later.find(key);
+  return it == later.end() ? image.final_size : std::min(image.final_size, it->second);
 }
 
 }  // namespace
@@ -53,7 +62,7 @@ vfs_file* journal_replay::file(const std::string& name) {
 std::string journal_replay::refusal(const journal_frame& frame, const std::string& what) const {
   return (folder_ / container_files::journal).string() + ": the commit numbered " +
          std::to_string(frame.sequence) + " cannot be applied: " + what +
-         ". Nothing of it was written, and the journal is kept.";
+         ". Nothing of the journal was written, and it is kept.";
 }
 
 void journal_replay::refuse(const journal_frame& frame, const std::string& what) const {
@@ -69,7 +78,8 @@ void journal_replay::check_alone(const journal_frame& frame) {
     if (container_own_file(name))
       refuse(frame, "it names " + name + ", one of the container's own files");
     if (belongs_ && !belongs_(name))
-      refuse(frame, "it names " + name + ", which is not a table of the container nor the index of one");
+      refuse(frame,
+             "it names " + name + ", which is not a table of the container nor the index of one");
     if (!file(name)) refuse(frame, "it names " + name + ", which does not exist");
     if (!image.pages.empty() && image.pages.back().index >= max_file_size / ps)
       refuse(frame, "it writes page " + std::to_string(image.pages.back().index) + " of " + name +
@@ -80,41 +90,70 @@ void journal_replay::check_alone(const journal_frame& frame) {
   }
 }
 
-void journal_replay::check(const journal_frame& frame) {
-  check_alone(frame);
+// `sizes`: each file's size as the frames before this one leave it (for
+// the first frame of a file, the file's size now).
+void journal_replay::check_growth(const journal_frame& frame, const later_sizes& later,
+                                  std::map<std::string, std::uint64_t>& sizes) {
   for (const auto& image : frame.files) {
     const std::string key = fold_name(image.name);
-    auto [size, first] = sizes_.try_emplace(key, 0);
-    if (first)
-      size->second = file(image.name)->size();
-    else
-      unexplained_.erase(key);
+    auto [size, first] = sizes.try_emplace(key, 0);
+    if (first) size->second = file(image.name)->size();
+    const std::uint64_t after = bounded_size(image, key, later);
     const std::uint64_t covered = covered_from(image);
-    if (size->second < covered) {
-      std::string what = "it grows " + image.name + " from " + std::to_string(size->second) +
-                         " to " + std::to_string(image.final_size) + " bytes, leaving bytes " +
-                         std::to_string(size->second) + " to " + std::to_string(covered) +
-                         " without contents";
-      // Only the first frame of a file can meet it shorter than its commit
-      // did: a later frame that shrank it may have reached the file already.
-      if (!first) refuse(frame, what);
-      unexplained_.emplace(key, refusal(frame, what));
-    }
-    size->second = image.final_size;
+    if (after > size->second && covered > size->second)
+      refuse(frame, "it grows " + image.name + " from " + std::to_string(size->second) + " to " +
+                        std::to_string(after) + " bytes, leaving bytes " +
+                        std::to_string(size->second) + " to " +
+                        std::to_string(std::min(covered, after)) + " without contents");
+    size->second = after;
   }
 }
 
-void journal_replay::end_checks() {
-  if (!unexplained_.empty()) throw store_error(unexplained_.begin()->second);
-}
-
-void journal_replay::apply(const journal_frame& frame) {
-  check_alone(frame);
+void journal_replay::write(const journal_frame& frame, const later_sizes& later) {
   for (const auto& image : frame.files) {
     vfs_file* f = file(image.name);
-    for (const auto& p : image.pages) f->write_at(p.index * ps, p.bytes);
-    f->truncate(image.final_size);
+    const std::uint64_t after = bounded_size(image, fold_name(image.name), later);
+    for (const auto& p : image.pages) {
+      const std::uint64_t at = p.index * ps;
+      if (at >= after) break;
+      f->write_at(at, p.bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(
+                          p.bytes.size(), after - at))));
+    }
+    f->truncate(after);
   }
+}
+
+std::size_t journal_replay::replay(journal& log, std::uint64_t from, const journal_stamp& stamp,
+                                   std::uint64_t* end) {
+  // First pass: each frame on its own, and the sizes it gives its files.
+  std::vector<std::vector<std::pair<std::string, std::uint64_t>>> sizes_given;
+  log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
+    check_alone(f);
+    auto& given = sizes_given.emplace_back();
+    for (const auto& image : f.files) given.emplace_back(fold_name(image.name), image.final_size);
+  });
+  std::vector<later_sizes> later(sizes_given.size());
+  later_sizes smallest;
+  for (std::size_t i = sizes_given.size(); i-- > 0;) {
+    later[i] = smallest;
+    for (const auto& [key, size] : sizes_given[i]) {
+      auto [it, fresh] = smallest.try_emplace(key, size);
+      if (!fresh) it->second = std::min(it->second, size);
+    }
+  }
+  // Second pass: the row's sizes, frame after frame.
+  std::map<std::string, std::uint64_t> sizes;
+  std::size_t i = 0;
+  log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
+    check_growth(f, later.at(i++), sizes);
+  });
+  // Third pass: the writes.
+  i = 0;
+  const std::uint64_t last = log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
+    write(f, later.at(i++));
+  });
+  if (end) *end = last;
+  return i;
 }
 
 void journal_replay::note(const journal_frame& frame) {
@@ -125,20 +164,6 @@ void journal_replay::sync_all() {
   for (auto& [name, f] : files_)
     if (f) f->sync();
   files_.clear();
-}
-
-std::size_t replay_journal(journal& log, std::uint64_t from, const journal_stamp& stamp,
-                           journal_replay& replay, std::uint64_t* end) {
-  // The journal does not change in between: the caller holds the commit lock.
-  log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) { replay.check(f); });
-  replay.end_checks();
-  std::size_t applied = 0;
-  const std::uint64_t last = log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
-    replay.apply(f);
-    ++applied;
-  });
-  if (end) *end = last;
-  return applied;
 }
 
 }  // namespace balnex::store

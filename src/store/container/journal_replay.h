@@ -12,11 +12,17 @@
 // named once, is not one of the container's own files (catalogue, header,
 // journal) and, when the caller gives a filter, is one the filter knows as
 // the container's (a listed table or its index); no size or page reaches
-// past max_file_size; and it grows no file past what its own pages cover
-// (a commit's pages always cover every byte it adds; a gap would be filled
-// with zeros). A frame that does not fit is refused with a store_error that
-// says what is wrong, before any of it is written; replay_journal checks
-// every frame that counts before it writes the first one.
+// past max_file_size; and it grows no file past what its own pages cover (a
+// commit's pages cover every byte it adds, pager.h). A frame that does not
+// fit is refused with a store_error that says what is wrong, before
+// anything of the row is written.
+//
+// A frame writes nothing that a later frame of the row cuts off again: its
+// pages and its size are held to the smallest size a later frame gives the
+// file. The files end as the unbounded replay would leave them, and a file
+// that already shows a later frame's shrinking (a zap) is not grown back to
+// an earlier size in between; so a replay never grows a file by more than
+// the bytes its frames hold for it.
 #pragma once
 
 #include <filesystem>
@@ -40,30 +46,31 @@ class journal_replay {
  public:
   journal_replay(vfs& fs, std::filesystem::path folder, journal_file_filter belongs = {});
 
-  // Checks frames given in journal order, as a row, without writing: each
-  // on its own (see above), and each file's size against the size the
-  // frames before it (or, for the first, the file) left it. Throws
-  // store_error. end_checks() throws for a first frame that grew a file
-  // past its pages and was not followed by another frame of that file
-  // (which alone could explain it: the file then shows the later frame's
-  // smaller size).
-  void check(const journal_frame& frame);
-  void end_checks();
-  // Checks the frame on its own, then writes its pages and sets each file's
-  // size; no sync. Throws store_error, writing nothing, for a frame that
-  // does not fit.
-  void apply(const journal_frame& frame);
+  // Every frame of `log` that counts from `from` on: all checked first,
+  // then written in order; no sync. Returns how many; `end` (when given)
+  // receives the end of the last one. Throws store_error when a frame does
+  // not fit: nothing is written then, and the journal is left as it is.
+  // REQUIRES: the commit lock, so that the journal stays as it is.
+  std::size_t replay(journal& log, std::uint64_t from, const journal_stamp& stamp,
+                     std::uint64_t* end = nullptr);
   // Remembers the frame's files (or one file) for sync_all without
   // writing them; files that do not exist are left out.
   void note(const journal_frame& frame);
   void note(const std::string& name) { file(name); }
-  // Syncs every file applied or noted since the last call.
+  // Syncs every file written or noted since the last call.
   void sync_all();
   std::size_t files_touched() const { return files_.size(); }
 
  private:
+  // Per frame of the row: the smallest size each of its files gets from a
+  // later frame (files no later frame names are not listed).
+  using later_sizes = std::map<std::string, std::uint64_t>;
+
   vfs_file* file(const std::string& name);
   void check_alone(const journal_frame& frame);
+  void check_growth(const journal_frame& frame, const later_sizes& later,
+                    std::map<std::string, std::uint64_t>& sizes);
+  void write(const journal_frame& frame, const later_sizes& later);
   std::string refusal(const journal_frame& frame, const std::string& what) const;
   [[noreturn]] void refuse(const journal_frame& frame, const std::string& what) const;
 
@@ -71,16 +78,6 @@ class journal_replay {
   std::filesystem::path folder_;
   journal_file_filter belongs_;
   std::map<std::string, std::unique_ptr<vfs_file>> files_;  // null: the file does not exist
-  // For check(), by folded name: each file's size after the frames checked.
-  std::map<std::string, std::uint64_t> sizes_;
-  std::map<std::string, std::string> unexplained_;  // growth a later frame must explain
 };
-
-// Applies every frame that counts from `from` on, in order, after checking
-// them all as a row; no sync. Returns how many; `end` (when given) receives
-// the end of the last one. Throws store_error when a frame does not fit:
-// nothing is written then, and the journal is left as it is.
-std::size_t replay_journal(journal& log, std::uint64_t from, const journal_stamp& stamp,
-                           journal_replay& replay, std::uint64_t* end = nullptr);
 
 }  // namespace balnex::store

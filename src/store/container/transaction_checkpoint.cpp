@@ -29,7 +29,7 @@ std::size_t transaction_engine::recover(journal_file_filter belongs) {
     // A frame that does not fit the folder stops the open here, before
     // anything is written and with the journal as it is (invariant 8).
     journal_replay replay(*fs_, folder_, std::move(belongs));
-    applied = replay_journal(*journal_, journal::frames_start, {generation_, *epoch}, replay);
+    applied = replay.replay(*journal_, journal::frames_start, {generation_, *epoch});
     epoch_ = *epoch;
     if (applied > 0) {
       // Invariant 4: the files first, then the journal.

@@ -92,7 +92,7 @@ std::uint64_t transaction_engine::recorded_end(std::uint64_t end, const journal_
 // how many.
 std::size_t transaction_engine::repair_tail(std::uint64_t& end, const journal_stamp& stamp) {
   journal_replay replay(*fs_, folder_);
-  const std::size_t applied = replay_journal(*journal_, end, stamp, replay, &end);
+  const std::size_t applied = replay.replay(*journal_, end, stamp, &end);
   if (applied > 0) names_complete_ = false;
   return applied;
 }
