@@ -92,6 +92,21 @@ TEST(index_mismatch, is_detected_on_open_and_rebuilt_once) {
   }
 }
 
+// A table file that cannot key the tags the program expects of it is a
+// damaged or foreign file: refused like any other unreadable table.
+TEST(index_mismatch, a_table_without_the_fields_of_its_tags_is_refused) {
+  memory_vfs fs;
+  tagged_table::create(fs, table_path, std::vector<field_def>{{"sorszam", field_type::numeric, 6, 0}},
+                       {}, test_options());
+  try {
+    tagged_table t(fs, table_path, forgdat_def().tags, test_options());
+    ADD_FAILURE() << "opened";
+  } catch (const store_error& e) {
+    EXPECT_NE(std::string(e.what()).find("forgdat.dbf"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("cikk"), std::string::npos) << e.what();
+  }
+}
+
 TEST(index_mismatch, another_programs_index_beside_a_table_without_tags_is_left_alone) {
   memory_vfs fs;
   table::create(fs, "ejelent.dbf", std::vector<field_def>{{"sta", field_type::character, 1, 0}},

@@ -88,9 +88,9 @@ std::string_view to_string(index_repair::reason why);
 class tagged_table {
  public:
   // Opens the table and the index beside it (index_path.h), expecting
-  // `tags`. Throws store_error when the table cannot be opened, and
-  // std::invalid_argument when an expected tag names a field the table
-  // does not have.
+  // `tags`. Throws store_error when the table cannot be opened or cannot
+  // key an expected tag (it lacks a field the tag names, or has it in
+  // another type: a damaged or foreign file).
   tagged_table(vfs& fs, const std::filesystem::path& path, std::span<const tag_def> tags,
                table_options options = {});
   // A new empty table with its index (an existing table and index at the

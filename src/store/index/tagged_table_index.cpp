@@ -63,6 +63,15 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   ++tag_generation_;
   index_path_ = index_path_for(*fs_, path());
   const std::vector<tag_def> wanted(expected.begin(), expected.end());
+  for (const tag_def& t : wanted) {
+    try {
+      key_builder probe(table_.fields(), table_.page(), t);
+    } catch (const std::invalid_argument& e) {
+      // The program's tags fit its tables: this file is damaged, or
+      // another program's table of that name.
+      throw store_error(path().string() + ": the table does not fit its tags (" + e.what() + ")");
+    }
+  }
   const std::string name = index_path_.filename().string();
 
   if (!fs_->exists(index_path_)) {
