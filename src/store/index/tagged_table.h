@@ -213,6 +213,7 @@ class tagged_table {
 
   void attach_index(std::span<const tag_def> expected);
   void rebuild_into_new_file(std::vector<tag_def> defs, index_repair note);
+  std::string key_problem(const tag_def& tag) const;  // empty when the table can key the tag
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
   void adopt_index(std::unique_ptr<index_file> index);

@@ -64,13 +64,11 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   index_path_ = index_path_for(*fs_, path());
   const std::vector<tag_def> wanted(expected.begin(), expected.end());
   for (const tag_def& t : wanted) {
-    try {
-      key_builder probe(table_.fields(), table_.page(), t);
-    } catch (const std::invalid_argument& e) {
-      // The program's tags fit its tables: this file is damaged, or
-      // another program's table of that name.
-      throw store_error(path().string() + ": the table does not fit its tags (" + e.what() + ")");
-    }
+    // The program's tags fit its tables: this file is damaged, or another
+    // program's table of that name.
+    const std::string problem = key_problem(t);
+    if (!problem.empty())
+      throw store_error(path().string() + ": the table does not fit its tags (" + problem + ")");
   }
   const std::string name = index_path_.filename().string();
 
@@ -143,15 +141,17 @@ bool tagged_table::holds_all(const std::vector<tag_def>& wanted) const {
   });
 }
 
-bool tagged_table::keyable(const tag_def& tag) const {
+std::string tagged_table::key_problem(const tag_def& tag) const {
   try {
     key_builder probe(table_.fields(), table_.page(), tag);
-    return true;
-  } catch (const std::invalid_argument&) {
-    // A kept tag on a field the table no longer has is dropped.
-    return false;
+    return {};
+  } catch (const std::invalid_argument& e) {
+    return e.what();
   }
 }
+
+// A kept tag on a field the table no longer has is dropped.
+bool tagged_table::keyable(const tag_def& tag) const { return key_problem(tag).empty(); }
 
 void tagged_table::adopt_index(std::unique_ptr<index_file> index) {
   index_ = std::move(index);
