@@ -140,7 +140,8 @@ forgdat_form::forgdat_form(QWidget* parent, shell::form_context& ctx, const std:
   show_values();
 }
 
-forgdat_form::~forgdat_form() = default;
+// The grid reads the rows until it goes, so it goes before them.
+forgdat_form::~forgdat_form() { delete grid; }
 
 void forgdat_form::showEvent(QShowEvent* event) {
   modal_form::showEvent(event);

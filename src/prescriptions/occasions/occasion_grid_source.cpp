@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "routines/text_routines.h"
+
 namespace balnex::prescriptions {
 namespace {
 
@@ -34,7 +36,7 @@ void occasion_grid_source::load(const std::vector<std::uint32_t>& rows) {
       if (field == "kdat") {
         cells.push_back(r.date(field).value_or(Date{}).to_text());
       } else if (field == "afa") {
-        cells.push_back(r.text_trimmed(field));
+        cells.push_back(std::string(trim_both(r.text_trimmed(field))));
       } else {
         const std::optional<Decimal> v = r.number(field);
         const int decimals = field == "ksor" ? 0 : 2;
