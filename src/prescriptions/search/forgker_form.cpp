@@ -29,6 +29,7 @@ order_header::order_header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   setSectionsClickable(true);
   setHighlightSections(false);
   setSectionResizeMode(QHeaderView::Interactive);
+  setStretchLastSection(true);
 }
 
 void order_header::set_active(int section) {
@@ -67,7 +68,7 @@ forgker_form::forgker_form(QWidget* parent, store::work_areas& areas, store::wor
   };
   forg.pointer().set_order(tag_of(search_order::serial));
   list = new shell::cursor_grid(forg.pointer(), std::move(columns));
-  list->setMinimumSize(640, 360);
+  list->setMinimumSize(720, 360);
   header = new order_header(list->view());
   list->view()->setHorizontalHeader(header);
   const int widths[] = {8, 11, 19, 12, 24};
