@@ -170,6 +170,7 @@ void forgdat_form::show_values() {
 void forgdat_form::mark_days() {
   const marking done = session_->mark_days(
       [this](const calendar_ask& ask) {
+        if (pick_) return pick_(ask);
         shell::calendar_request r{ask.start, ask.minyear, ask.maxyear, ask.maxnapdb, {}};
         if (ask.multi_day()) r.jo_datum = shell::jo_datum_rule(ask.redeemed, ctx_.mb);
         return shell::run_calendar(this, ctx_, std::move(r));

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,11 @@ class forgdat_form final : public shell::modal_form {
   // The grid's current occasion row (0 when there is none).
   std::uint32_t current_occasion() const;
 
+  // What answers in place of the calendar picker (the benchmark's
+  // scripted days); by default the picker itself opens.
+  using calendar_picker = std::function<std::string(const calendar_ask&)>;
+  void set_calendar(calendar_picker pick) { pick_ = std::move(pick); }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -74,6 +80,7 @@ class forgdat_form final : public shell::modal_form {
   shell::form_context& ctx_;
   std::unique_ptr<occasion_session> session_;
   std::unique_ptr<occasion_grid_source> rows_;
+  calendar_picker pick_;
   bool activated_ = false;
 };
 
