@@ -68,4 +68,21 @@ inline std::string empty_row(int ksor) {
   return std::to_string(ksor) + "     .  .   0.00 0.00 0.00 0.00 0.00 0.00 [   ] [   ] 0";
 }
 
+// A line of `rows` rows: the dates priced and numbered first, in the
+// order given, then empty rows.
+inline std::vector<std::string> priced_then_empty(const std::vector<Date>& dates, int rows) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < dates.size(); ++i) out.push_back(priced(int(i) + 1, dates[i]));
+  for (int k = int(dates.size()) + 1; k <= rows; ++k) out.push_back(empty_row(k));
+  return out;
+}
+
+// The line of ten rows with four dates (2024.10.07 to 10) after the days
+// 2024.10.14, 2024.10.04 and 2024.10.15 are recorded.
+inline std::vector<std::string> ten_rows_after_three_days() {
+  return priced_then_empty({ymd(2024, 10, 4), ymd(2024, 10, 7), ymd(2024, 10, 8), ymd(2024, 10, 9),
+                            ymd(2024, 10, 10), ymd(2024, 10, 14), ymd(2024, 10, 15)},
+                           10);
+}
+
 }  // namespace balnex::prescriptions::testing

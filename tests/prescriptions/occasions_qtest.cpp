@@ -42,6 +42,28 @@ std::string table_bytes(occasions_company& f) {
   return all;
 }
 
+store::work_areas& in_transaction(occasions_company& f) {
+  f.co.transactions().begin();
+  return f.co.areas();
+}
+
+// The window in edit mode, inside the prescription form's transaction.
+struct edit_window {
+  explicit edit_window(occasions_company& f)
+      : w(in_transaction(f)), form(nullptr, w.ctx, serial(7), f.line, false) {}
+  window_context w;
+  forgdat_form form;
+};
+
+// Runs `action` on the calendar the next click opens.
+void on_calendar(std::function<void(shell::calendar_form*)> action) {
+  on_next_modal([action](QWidget* wnd) {
+    auto* cal = qobject_cast<shell::calendar_form*>(wnd);
+    QVERIFY(cal != nullptr);
+    action(cal);
+  });
+}
+
 }  // namespace
 
 class occasions_window_test : public QObject {
@@ -51,9 +73,9 @@ class occasions_window_test : public QObject {
   void days_marked_by_keys_and_mouse_are_recorded_in_date_order() {
     occasions_company f(10, {ymd(2024, 10, 7), ymd(2024, 10, 8), ymd(2024, 10, 9), ymd(2024, 10, 10)});
     const std::string before = table_bytes(f);
-    f.co.transactions().begin();
-    window_context w(f.co.areas());
-    forgdat_form form(nullptr, w.ctx, serial(7), f.line, false);
+    edit_window e(f);
+    forgdat_form& form = e.form;
+    scripted_message_box& mb = e.w.mb;
     QVERIFY(show_and_wait(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Gyógymedence kezelési dátumok"));
     QCOMPARE(form.identifier_box->text(), QStringLiteral("210000000000000018"));
@@ -68,9 +90,7 @@ class occasions_window_test : public QObject {
     QVERIFY(form.exit_button->text().isEmpty() || form.exit_button->toolButtonStyle() == Qt::ToolButtonIconOnly);
 
     QString napstring;
-    on_next_modal([&](QWidget* wnd) {
-      auto* cal = qobject_cast<shell::calendar_form*>(wnd);
-      QVERIFY(cal != nullptr);
+    on_calendar([&](shell::calendar_form* cal) {
       QVERIFY(cal->model().multi_day());
       QCOMPARE(cal->model().maxnapdb(), 6);
       QCOMPARE(cal->model().minyear(), 2010);
@@ -89,19 +109,12 @@ class occasions_window_test : public QObject {
     });
     click_in_window(form.calendar_button);
     QCOMPARE(napstring, QStringLiteral("2024.10.14,2024.10.04,2024.10.15,"));
-    QCOMPARE(w.mb.texts(), (std::vector<std::string>{"2024.10.02 nem megengedett!",
+    QCOMPARE(mb.texts(), (std::vector<std::string>{"2024.10.02 nem megengedett!",
                                                      "3 kezelés rögzítve."}));
-    QCOMPARE(w.mb.messages()[1].icon, mb_icon::information);
-    QCOMPARE(w.mb.messages()[1].title, std::string());
+    QCOMPARE(mb.messages()[1].icon, mb_icon::information);
+    QCOMPARE(mb.messages()[1].title, std::string());
 
-    const std::vector<Date> order = {ymd(2024, 10, 4),  ymd(2024, 10, 7),  ymd(2024, 10, 8),
-                                     ymd(2024, 10, 9),  ymd(2024, 10, 10), ymd(2024, 10, 14),
-                                     ymd(2024, 10, 15)};
-    std::vector<std::string> expected;
-    for (int i = 0; i < 7; ++i) expected.push_back(priced(i + 1, order[i]));
-    for (int k = 8; k <= 10; ++k) expected.push_back(empty_row(k));
-    QCOMPARE(row_texts(f.rows()), expected);
-    QCOMPARE(row_text(f.rows()[0]), priced(1, ymd(2024, 10, 4)));
+    QCOMPARE(row_texts(f.rows()), ten_rows_after_three_days());
     QCOMPARE(form.grid->model()->rowCount(), 10);
     QCOMPARE(cell(form, 0, 0), QStringLiteral("1"));
     QCOMPARE(cell(form, 0, 1), QStringLiteral("2024.10.04"));
@@ -128,13 +141,11 @@ class occasions_window_test : public QObject {
 
   void a_day_clicked_twice_is_two_occasions() {
     occasions_company f(3);
-    f.co.transactions().begin();
-    window_context w(f.co.areas());
-    forgdat_form form(nullptr, w.ctx, serial(7), f.line, false);
+    edit_window e(f);
+    forgdat_form& form = e.form;
+    scripted_message_box& mb = e.w.mb;
     QVERIFY(show_and_wait(&form));
-    on_next_modal([&](QWidget* wnd) {
-      auto* cal = qobject_cast<shell::calendar_form*>(wnd);
-      QVERIFY(cal != nullptr);
+    on_calendar([&](shell::calendar_form* cal) {
       QCOMPARE(cal->model().startdate(), ymd(2024, 10, 3));  // no dated row: the redemption date
       click_in_window(day(cal, ymd(2024, 10, 7)));
       click_in_window(day(cal, ymd(2024, 10, 7)));
@@ -142,70 +153,59 @@ class occasions_window_test : public QObject {
       click_in_window(cal->done_button());
     });
     click_in_window(form.calendar_button);
-    QCOMPARE(row_texts(f.rows()), (std::vector<std::string>{priced(1, ymd(2024, 10, 7)),
-                                                            priced(2, ymd(2024, 10, 7)),
-                                                            empty_row(3)}));
-    QCOMPARE(w.mb.texts(), std::vector<std::string>{"2 kezelés rögzítve."});
+    QCOMPARE(row_texts(f.rows()), priced_then_empty({ymd(2024, 10, 7), ymd(2024, 10, 7)}, 3));
+    QCOMPARE(mb.texts(), std::vector<std::string>{"2 kezelés rögzítve."});
     QCOMPARE(form.count_label->text(), QStringLiteral("1 kitöltetlen kezelés"));
   }
 
   void one_empty_row_picks_any_single_day_then_the_count_is_reached() {
     occasions_company f(3, {ymd(2024, 10, 9), ymd(2024, 10, 10)});
-    f.co.transactions().begin();
-    window_context w(f.co.areas());
-    forgdat_form form(nullptr, w.ctx, serial(7), f.line, false);
+    edit_window e(f);
+    forgdat_form& form = e.form;
+    scripted_message_box& mb = e.w.mb;
     QVERIFY(show_and_wait(&form));
     // Left with Esc: nothing recorded, nothing said.
-    on_next_modal([&](QWidget* wnd) {
-      auto* cal = qobject_cast<shell::calendar_form*>(wnd);
-      QVERIFY(cal != nullptr);
+    on_calendar([&](shell::calendar_form* cal) {
       QVERIFY(!cal->model().multi_day());
       QTest::keyClick(cal, Qt::Key_Escape);
     });
     click_in_window(form.calendar_button);
-    QVERIFY(w.mb.texts().empty());
+    QVERIFY(mb.texts().empty());
     QCOMPARE(f.rows()[2].kdat, Date{});
     // A day before the redemption date is taken in the single-day mode.
-    on_next_modal([&](QWidget* wnd) {
-      auto* cal = qobject_cast<shell::calendar_form*>(wnd);
-      QVERIFY(cal != nullptr);
+    on_calendar([&](shell::calendar_form* cal) {
       click_in_window(day(cal, ymd(2024, 10, 1)));
     });
     click_in_window(form.calendar_button);
-    QCOMPARE(row_texts(f.rows()), (std::vector<std::string>{priced(1, ymd(2024, 10, 1)),
-                                                            priced(2, ymd(2024, 10, 9)),
-                                                            priced(3, ymd(2024, 10, 10))}));
-    QCOMPARE(w.mb.texts(), std::vector<std::string>{"1 kezelés rögzítve."});
+    QCOMPARE(row_texts(f.rows()),
+             priced_then_empty({ymd(2024, 10, 1), ymd(2024, 10, 9), ymd(2024, 10, 10)}, 3));
+    QCOMPARE(mb.texts(), std::vector<std::string>{"1 kezelés rögzítve."});
     QCOMPARE(form.count_label->text(), QString());
     // Every prescribed treatment dated: the window says so and closes.
     click_in_window(form.calendar_button);
-    QCOMPARE(w.mb.texts().back(), std::string("Elértük a tervezett kezelésszámot!"));
-    QCOMPARE(w.mb.messages().back().icon, mb_icon::stop);
+    QCOMPARE(mb.texts().back(), std::string("Elértük a tervezett kezelésszámot!"));
+    QCOMPARE(mb.messages().back().icon, mb_icon::stop);
     QVERIFY(!form.isVisible());
   }
 
   void the_date_of_the_chosen_row_is_removed() {
     occasions_company f(5);
-    f.co.transactions().begin();
-    window_context w(f.co.areas());
-    forgdat_form form(nullptr, w.ctx, serial(7), f.line, false);
+    edit_window e(f);
+    forgdat_form& form = e.form;
     QVERIFY(show_and_wait(&form));
-    on_next_modal([&](QWidget* wnd) {
-      auto* cal = qobject_cast<shell::calendar_form*>(wnd);
-      QVERIFY(cal != nullptr);
+    on_calendar([&](shell::calendar_form* cal) {
       for (int d : {8, 4, 6, 5, 7}) click_in_window(day(cal, ymd(2024, 10, d)));
       click_in_window(cal->done_button());
     });
     click_in_window(form.calendar_button);
     QCOMPARE(form.count_label->text(), QString());
     QTableView* grid = form.grid;
-    click_in_window(grid->viewport(), Qt::LeftButton, grid->visualRect(grid->model()->index(1, 2)).center());
+    click_at(grid->viewport(), grid->visualRect(grid->model()->index(1, 2)).center());
     QCOMPARE(form.current_occasion(), form.session().rows()[1]);
     click_in_window(form.delete_button);
-    QCOMPARE(row_texts(f.rows()),
-             (std::vector<std::string>{priced(1, ymd(2024, 10, 4)), priced(2, ymd(2024, 10, 6)),
-                                       priced(3, ymd(2024, 10, 7)), priced(4, ymd(2024, 10, 8)),
-                                       empty_row(5)}));
+    QCOMPARE(row_texts(f.rows()), priced_then_empty({ymd(2024, 10, 4), ymd(2024, 10, 6),
+                                                     ymd(2024, 10, 7), ymd(2024, 10, 8)},
+                                                    5));
     QCOMPARE(cell(form, 4, 0), QStringLiteral("5"));
     QCOMPARE(cell(form, 4, 1), QStringLiteral("    .  .  "));
     QCOMPARE(totals(form), (QStringList{QStringLiteral("6 002,00"), QStringLiteral("4 800,00"),

@@ -97,13 +97,7 @@ TEST(occasion_session, records_three_days_among_four_dated_rows_in_date_order) {
   EXPECT_EQ(cal.asked[0].minyear, 2010);
   EXPECT_EQ(cal.asked[0].maxyear, 2050);
 
-  const std::vector<Date> order = {ymd(2024, 10, 4),  ymd(2024, 10, 7),  ymd(2024, 10, 8),
-                                   ymd(2024, 10, 9),  ymd(2024, 10, 10), ymd(2024, 10, 14),
-                                   ymd(2024, 10, 15)};
-  std::vector<std::string> expected;
-  for (int i = 0; i < 7; ++i) expected.push_back(priced(i + 1, order[i]));
-  for (int k = 8; k <= 10; ++k) expected.push_back(empty_row(k));
-  EXPECT_EQ(row_texts(f.rows()), expected);
+  EXPECT_EQ(row_texts(f.rows()), ten_rows_after_three_days());
   EXPECT_EQ(s.count_label(), "3 kitöltetlen kezelés");
   EXPECT_EQ(mb.texts(), std::vector<std::string>{"3 kezelés rögzítve."});
   EXPECT_EQ(mb.messages()[0].icon, mb_icon::information);
@@ -121,9 +115,7 @@ TEST(occasion_session, a_day_picked_twice_gives_two_occasions_on_it) {
   scripted_message_box mb;
   s.mark_days(cal.pick(), mb);
   EXPECT_EQ(cal.asked[0].start, ymd(2024, 10, 3));  // no dated row: the redemption date
-  EXPECT_EQ(row_texts(f.rows()), (std::vector<std::string>{priced(1, ymd(2024, 10, 7)),
-                                                           priced(2, ymd(2024, 10, 7)),
-                                                           empty_row(3)}));
+  EXPECT_EQ(row_texts(f.rows()), priced_then_empty({ymd(2024, 10, 7), ymd(2024, 10, 7)}, 3));
   EXPECT_EQ(mb.texts(), std::vector<std::string>{"2 kezelés rögzítve."});
   EXPECT_EQ(s.count_label(), "1 kitöltetlen kezelés");
 }
@@ -138,10 +130,9 @@ TEST(occasion_session, removing_the_second_of_five_dates_renumbers_and_moves_it_
   s.mark_days(cal.pick(), mb);
   EXPECT_EQ(s.count_label(), "");  // every row has a date
   s.remove_date(s.rows()[1]);
-  EXPECT_EQ(row_texts(f.rows()),
-            (std::vector<std::string>{priced(1, ymd(2024, 10, 4)), priced(2, ymd(2024, 10, 6)),
-                                      priced(3, ymd(2024, 10, 7)), priced(4, ymd(2024, 10, 8)),
-                                      empty_row(5)}));
+  EXPECT_EQ(row_texts(f.rows()), priced_then_empty({ymd(2024, 10, 4), ymd(2024, 10, 6),
+                                                    ymd(2024, 10, 7), ymd(2024, 10, 8)},
+                                                   5));
   EXPECT_EQ(s.count_label(), "1 kitöltetlen kezelés");
   EXPECT_EQ(sums_of(f), (line_sums{"6002.00", "4000.00", "2002.00", "", 4}));
 }

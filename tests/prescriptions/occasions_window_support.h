@@ -1,27 +1,26 @@
 // occasions_window_support: what the occasions and search window tests
-// share: a context over a prescription company, showing a window
-// offscreen, clicks through the window, a nested modal driven from a
-// timer, and screenshots.
+// add to the shell's window-test helpers: a form context over the
+// prescription company's open tables, and clicks at a point of a widget
+// (a grid cell, a header section).
 #pragma once
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QPixmap>
-#include <QString>
+#include <QPoint>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 #include "platform/clock.h"
 #include "routines/environment.h"
 #include "routines/scripted_message_box.h"
 #include "shell/form_context.h"
+#include "shell/shell_test_support.h"
 #include "store/cursor/work_area.h"
 
 namespace balnex::prescriptions::testing {
+
+using shell::testing::click_in_window;
+using shell::testing::on_next_modal;
+using shell::testing::save_screenshot;
+using shell::testing::show_and_wait;
 
 struct window_context {
   explicit window_context(store::work_areas& areas) : ctx{env, mb, clock, &areas} {}
@@ -31,52 +30,14 @@ struct window_context {
   shell::form_context ctx;
 };
 
-inline bool show_and_wait(QWidget* window) {
-  window->show();
-  window->activateWindow();
-  return QTest::qWaitForWindowExposed(window);
-}
-
-inline void click_in_window(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
-                            QPoint at = {-1, -1}) {
+inline void click_at(QWidget* widget, QPoint at) {
   QWidget* top = widget->window();
-  const QPoint local = at.x() < 0 ? widget->rect().center() : at;
-  QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, widget->mapTo(top, local));
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
 }
 
-inline void double_click_in_window(QWidget* widget, QPoint at) {
+inline void double_click_at(QWidget* widget, QPoint at) {
   QWidget* top = widget->window();
   QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
-}
-
-// BALNEX_SCREENSHOTS/<name>.png; empty when it could not be written.
-inline QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
-
-// Runs `action` on the modal window that opens next, polling for up to
-// two seconds.
-inline void on_next_modal(std::function<void(QWidget*)> action) {
-  QWidget* before = QApplication::activeModalWidget();
-  auto* timer = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, before, started, action] {
-    QWidget* now = QApplication::activeModalWidget();
-    if (now != nullptr && now != before && now->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      action(now);
-    } else if (started->elapsed() > 2000) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start();
 }
 
 }  // namespace balnex::prescriptions::testing

@@ -55,8 +55,7 @@ QString cell(forgker_form& form, int row, int column) {
 
 void click_header(forgker_form& form, int section) {
   QHeaderView* h = form.header;
-  click_in_window(h->viewport(), Qt::LeftButton,
-                  QPoint(h->sectionViewportPosition(section) + 6, h->height() / 2));
+  click_at(h->viewport(), QPoint(h->sectionViewportPosition(section) + 6, h->height() / 2));
 }
 
 }  // namespace
@@ -144,7 +143,7 @@ class search_window_test : public QObject {
     QCOMPARE(cell(form, row, 3), QStringLiteral("555123456"));
     QCOMPARE(cell(form, row + 1, 3), QStringLiteral("555129999"));
     QTableView* view = form.list->view();
-    double_click_in_window(view->viewport(), view->visualRect(view->model()->index(row + 1, 1)).center());
+    double_click_at(view->viewport(), view->visualRect(view->model()->index(row + 1, 1)).center());
     QVERIFY(!form.isVisible());
     QVERIFY(form.kilep_adat());
     QCOMPARE(s.current_serial(), 17);

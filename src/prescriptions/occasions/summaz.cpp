@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "prescriptions/pricing.h"
 #include "prescriptions/rx_rows.h"
 
 namespace balnex::prescriptions {
@@ -13,9 +14,7 @@ namespace {
 // One row of the scratch copy: the date with everything priced on it.
 struct occasion_copy {
   Date kdat;
-  Decimal far, tbar, tbft, kvaft, etbft, terit;
-  std::string afa, tbsz;  // as stored
-  int jog = 0;
+  occasion_amounts a;  // afa and tbsz as stored, at full width
   int ksor = 0;
   bool date_readable = true;  // false: the field holds bytes that are no date
   friend bool operator==(const occasion_copy&, const occasion_copy&) = default;
@@ -27,19 +26,16 @@ Date date_of(store::tagged_table& forgdat, std::uint32_t recno) {
 }
 
 occasion_copy read_copy(store::tagged_table& f, std::uint32_t recno) {
+  const store::record_view r = f.record(recno);
   occasion_copy c;
-  c.kdat = date_of(f, recno);
-  c.date_readable = f.record(recno).date("kdat").has_value();
+  c.kdat = r.date("kdat").value_or(Date{});
+  c.date_readable = r.date("kdat").has_value();
   c.ksor = stored_count(f, recno, "ksor");
-  c.far = stored_number(f, recno, "far");
-  c.tbar = stored_number(f, recno, "tbar");
-  c.tbft = stored_number(f, recno, "tbft");
-  c.kvaft = stored_number(f, recno, "kvaft");
-  c.etbft = stored_number(f, recno, "etbft");
-  c.terit = stored_number(f, recno, "terit");
-  c.afa = raw_text(f, recno, "afa");
-  c.tbsz = raw_text(f, recno, "tbsz");
-  c.jog = stored_count(f, recno, "jog");
+  c.a = {stored_number(f, recno, "far"),   stored_number(f, recno, "tbar"),
+         stored_number(f, recno, "tbft"),  stored_number(f, recno, "etbft"),
+         stored_number(f, recno, "kvaft"), stored_number(f, recno, "terit"),
+         r.text("afa"),                    r.text("tbsz"),
+         stored_count(f, recno, "jog")};
   return c;
 }
 
@@ -52,17 +48,16 @@ std::optional<occasion_copy> try_read(store::tagged_table& f, std::uint32_t recn
   }
 }
 
+// An undated row's values: no date, zero amounts, blank codes, title 0.
+occasion_copy undated() {
+  occasion_copy c;
+  c.a.afa = c.a.tbsz = std::string(3, ' ');
+  return c;
+}
+
 void write_copy(store::tagged_table& f, std::uint32_t recno, const occasion_copy& c) {
   f.replace_date(recno, "kdat", c.kdat);
-  put_number(f, recno, "far", c.far);
-  put_number(f, recno, "tbar", c.tbar);
-  put_number(f, recno, "tbft", c.tbft);
-  put_number(f, recno, "kvaft", c.kvaft);
-  put_number(f, recno, "etbft", c.etbft);
-  put_number(f, recno, "terit", c.terit);
-  f.replace_raw(recno, "afa", c.afa);
-  f.replace_raw(recno, "tbsz", c.tbsz);
-  put_number(f, recno, "jog", c.jog);
+  write_occasion_amounts(f, recno, c.a);
   put_number(f, recno, "ksor", c.ksor);
 }
 
@@ -73,12 +68,9 @@ int sign_of(const rx_tables& t, const occasion_line& line) {
 }  // namespace
 
 void clear_occasion(store::tagged_table& forgdat, std::uint32_t recno) {
-  forgdat.replace_date(recno, "kdat", Date{});
-  for (const char* amount : {"far", "tbar", "terit", "tbft", "kvaft", "etbft"})
-    put_number(forgdat, recno, amount, 0);
-  forgdat.replace_text(recno, "afa", "");
-  forgdat.replace_text(recno, "tbsz", "");
-  put_number(forgdat, recno, "jog", 0);
+  const occasion_copy c = undated();
+  forgdat.replace_date(recno, "kdat", c.kdat);
+  write_occasion_amounts(forgdat, recno, c.a);
 }
 
 int summaz(const rx_tables& t, const occasion_line& line, occasion_values& v) {
@@ -100,13 +92,7 @@ int summaz(const rx_tables& t, const occasion_line& line, occasion_values& v) {
   Decimal ertek, tbtam, terit;
   int tmenny = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    occasion_copy want;
-    if (i < sorted.size()) {
-      want = sorted[i];
-    } else {
-      want.afa = std::string(3, ' ');
-      want.tbsz = std::string(3, ' ');
-    }
+    occasion_copy want = i < sorted.size() ? sorted[i] : undated();
     want.ksor = int(i) + 1;
     // Rows that already hold what they should are not written again.
     const std::optional<occasion_copy> now = try_read(f, rows[i]);
@@ -115,10 +101,10 @@ int summaz(const rx_tables& t, const occasion_line& line, occasion_values& v) {
       ++v.uressor;
       continue;
     }
-    ertek += sign * want.far;
-    tbtam += sign * want.tbft;
-    terit += sign * want.terit;
-    v.tbertek += sign * want.tbar;
+    ertek += sign * want.a.far;
+    tbtam += sign * want.a.tbft;
+    terit += sign * want.a.terit;
+    v.tbertek += sign * want.a.tbar;
     ++tmenny;
     v.forgdati.push_back(want.kdat);
     if (v.utsodat.empty() || v.utsodat < want.kdat) v.utsodat = want.kdat;
