@@ -167,6 +167,20 @@ class search_window_test : public QObject {
     QVERIFY(!picked);
     QCOMPARE(s.current_serial(), 30);
     QCOMPARE(s.pointer().order(), std::string());
+
+    // Esc in the search box after a search.
+    on_next_modal([&](QWidget* wnd) {
+      auto* form = qobject_cast<forgker_form*>(wnd);
+      QVERIFY(form != nullptr);
+      form->search->setFocus();
+      QTest::keyClicks(form->search, QStringLiteral("12"));
+      QTest::keyClick(form->search, Qt::Key_Return);
+      QCOMPARE(s.current_serial(), 12);
+      form->search->setFocus();
+      QTest::keyClick(form->search, Qt::Key_Escape);
+    });
+    QVERIFY(!forgker(nullptr, w.ctx));
+    QCOMPARE(s.current_serial(), 30);
   }
 };
 
