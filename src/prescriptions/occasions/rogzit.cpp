@@ -24,8 +24,6 @@ int rogzit(const rx_tables& t, const occasion_line& line, std::span<const Date> 
            Date bdat, occasion_values& v) {
   store::tagged_table& f = t.forgdat;
   v.forgdati.clear();
-  // tbszamol for each dated row; the service's prices are read once.
-  const std::optional<service_prices> prices = find_service_prices(t.cikkek, line.cikk);
   std::size_t next = 0;
   for (std::uint32_t recno : rows_of(f, line.sorszam, line.cikk)) {
     Date kdat = f.record(recno).date("kdat").value_or(Date{});
@@ -34,8 +32,8 @@ int rogzit(const rx_tables& t, const occasion_line& line, std::span<const Date> 
       f.replace_date(recno, "kdat", kdat);
       --v.uressor;
     }
-    if (!kdat.empty() && prices)
-      write_occasion_amounts(f, recno, price_occasion(*prices, kdat, jog, bdat));
+    // A service gone from the catalogue leaves the row's amounts as they were.
+    if (!kdat.empty()) tbszamol(f, recno, t.cikkek, jog, bdat);
   }
   summaz(t, line, v);
   return int(next);
