@@ -147,8 +147,7 @@ class xlsx_workbook::sheet final : public worksheet {
                                   static_cast<lxw_col_t>(m.first_column),
                                   static_cast<lxw_row_t>(m.last_row),
                                   static_cast<lxw_col_t>(m.last_column), m.text.c_str(), m.format),
-            "merge " + cell_name(m.first_row, m.first_column) + ":" +
-                cell_name(m.last_row, m.last_column));
+            [&] { return merge_name(m.first_row, m.first_column, m.last_row, m.last_column); });
     }
     pending_.clear();
   }
@@ -156,7 +155,7 @@ class xlsx_workbook::sheet final : public worksheet {
  protected:
   void put(int row, int column, const cell_value& value, const cell_format& format) override {
     owner_.require_open();
-    move_to_row(row, cell_name(row, column));
+    move_to_row(row, [&] { return cell_name(row, column); });
     lxw_format* f = owner_.format_of(format);
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
@@ -174,14 +173,13 @@ class xlsx_workbook::sheet final : public worksheet {
       result =
           worksheet_write_formula_num(handle_, r, c, well_formed(sum.text).c_str(), f, sum.result);
     }
-    check(result, cell_name(row, column));
+    check(result, [&] { return cell_name(row, column); });
   }
 
   void put_merge(int first_row, int first_column, int last_row, int last_column,
                  std::string_view text, const cell_format& format) override {
     owner_.require_open();
-    const std::string where =
-        "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column);
+    const auto where = [&] { return merge_name(first_row, first_column, last_row, last_column); };
     if (owner_.options.rows_in_order) {
       // The range is registered when its first row is left, so that merges
       // side by side over the same rows can all write their first row.
@@ -202,7 +200,7 @@ class xlsx_workbook::sheet final : public worksheet {
               handle_, static_cast<lxw_row_t>(first_row), static_cast<lxw_col_t>(first_column),
               static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(last_column),
               well_formed(text).c_str(), owner_.format_of(format)),
-          "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column));
+          where);
   }
 
   void put_column_width(int first_column, int last_column, double width,
@@ -211,15 +209,15 @@ class xlsx_workbook::sheet final : public worksheet {
     check(
         worksheet_set_column(handle_, static_cast<lxw_col_t>(first_column),
                              static_cast<lxw_col_t>(last_column), width, owner_.format_of(format)),
-        "columns " + std::to_string(first_column) + "-" + std::to_string(last_column));
+        [&] { return "columns " + std::to_string(first_column) + "-" + std::to_string(last_column); });
   }
 
   void put_row_format(int row, const cell_format& format) override {
     owner_.require_open();
-    move_to_row(row, "row " + std::to_string(row + 1));
+    move_to_row(row, [&] { return "row " + std::to_string(row + 1); });
     check(worksheet_set_row(handle_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT,
                             owner_.format_of(format)),
-          "row " + std::to_string(row + 1));
+          [&] { return "row " + std::to_string(row + 1); });
   }
 
   void put_freeze_panes(int row, int column) override {
@@ -234,18 +232,26 @@ class xlsx_workbook::sheet final : public worksheet {
     lxw_format* format;
   };
 
-  void check(lxw_error result, const std::string& where) const {
+  // `where` names the cell or range for the message; it is only made for
+  // a failure, as this runs for every cell.
+  template <class Where>
+  void check(lxw_error result, const Where& where) const {
     if (result != LXW_NO_ERROR) {
-      throw workbook_error("worksheet " + name_ + ", " + where + ": " + lxw_strerror(result));
+      throw workbook_error("worksheet " + name_ + ", " + where() + ": " + lxw_strerror(result));
     }
+  }
+
+  static std::string merge_name(int first_row, int first_column, int last_row, int last_column) {
+    return "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column);
   }
 
   // rows_in_order: refuses a row above the current one, and finishes the
   // current row's merges before a later row begins.
-  void move_to_row(int row, const std::string& where) {
+  template <class Where>
+  void move_to_row(int row, const Where& where) {
     if (!owner_.options.rows_in_order) return;
     if (row < current_row_) {
-      throw workbook_error("worksheet " + name_ + ", " + where + ": row " +
+      throw workbook_error("worksheet " + name_ + ", " + where() + ": row " +
                            std::to_string(current_row_ + 1) + " is written already");
     }
     if (row > current_row_) {
