@@ -1,22 +1,13 @@
 #include "reports/statements/klista.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "reports/statements/net_support.h"
+#include "reports/unreadable_field.h"
 #include "routines/text_routines.h"
 #include "store/cursor/cursor.h"
 
 namespace balnex::reports {
-
-namespace {
-
-[[noreturn]] void unreadable(const store::tagged_table& t, std::uint32_t recno, const char* field) {
-  throw std::runtime_error(t.path().string() + ", record " + std::to_string(recno) + ": " + field +
-                           " cannot be read");
-}
-
-}  // namespace
 
 std::vector<lista_entry> select_period(store::tagged_table& forg, Date from, Date to) {
   const std::size_t sorszam = forg.field_index("sorszam");
@@ -29,7 +20,7 @@ std::vector<lista_entry> select_period(store::tagged_table& forg, Date from, Dat
   for (bool on = c.seek_at_or_after({store::key_value::date(from)}); on; on = c.skip()) {
     const store::record_view r = c.record();
     const std::optional<Date> d = r.date(datum);
-    if (!d) unreadable(forg, r.recno(), "datum");
+    if (!d) unreadable_field(forg, r.recno(), "datum");
     if (*d > to) break;
     if (*d < from) continue;
     lista.push_back({std::string(r.raw(sorszam)), std::string(trim_both(r.text(sorszam))),
@@ -67,12 +58,12 @@ void list_occasions(klista& k, store::tagged_table& forgdat, Date closing) {
       const store::record_view r = c.record();
       if (r.raw(sorszam) != rx.serial_bytes) break;
       const std::optional<Date> day = r.date(kdat);
-      if (!day) unreadable(forgdat, r.recno(), "kdat");
+      if (!day) unreadable_field(forgdat, r.recno(), "kdat");
       if (!day->empty() && *day > closing) continue;
       const std::optional<Decimal> number = r.number(ksor);
       const std::optional<Decimal> support = r.number(tbft);
-      if (!number) unreadable(forgdat, r.recno(), "ksor");
-      if (!support) unreadable(forgdat, r.recno(), "tbft");
+      if (!number) unreadable_field(forgdat, r.recno(), "ksor");
+      if (!support) unreadable_field(forgdat, r.recno(), "tbft");
       klista_row row{p, k.services().number_of(r.raw(cikk), page),
                      static_cast<int>(number->round_to_integer()), *day,
                      net_support(*support, r.raw(afa))};

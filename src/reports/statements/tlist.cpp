@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "reports/statements/net_support.h"
+#include "reports/unreadable_field.h"
 #include "routines/codepage.h"
 #include "routines/text_routines.h"
 
@@ -35,11 +35,6 @@ struct group_sum {
   std::int64_t count = 0;
   Decimal terit;
 };
-
-[[noreturn]] void unreadable(const store::tagged_table& t, std::uint32_t recno, const char* field) {
-  throw std::runtime_error(t.path().string() + ", record " + std::to_string(recno) + ": " + field +
-                           " cannot be read");
-}
 
 // yyyymmdd of eight digits as a number; -1 for anything else.
 std::int32_t day_number(std::string_view yyyymmdd) {
@@ -83,12 +78,12 @@ std::vector<tlist_group> collect_tlist(store::tagged_table& forgdat, const tkimu
     const std::string_view code = rec.raw(cikk);
     if (!chosen.empty() && code != chosen) continue;
     const std::optional<Date> date = Date::parse_yyyymmdd(day);
-    if (!date) unreadable(forgdat, recno, "kdat");
+    if (!date) unreadable_field(forgdat, recno, "kdat");
     if (date->empty()) continue;  // eight zeros: no date either
     group_key key{day_number(day), {}};
     std::memcpy(key.code.data(), code.data(), std::min(code.size(), code_width));
     const std::optional<Decimal> support = rec.number(tbft);
-    if (!support) unreadable(forgdat, recno, "tbft");
+    if (!support) unreadable_field(forgdat, recno, "tbft");
     group_sum& sum = sums[key];
     ++sum.count;
     sum.terit += net_support(*support, rec.raw(afa));
