@@ -20,9 +20,15 @@ struct sums {
   }
 };
 
-forglist_row total_row(const sums& s, std::string cikk, std::string cikknev) {
+// A new total row, marked "*".
+forglist_row marked_row() {
   forglist_row row;
-  row.sorszam_a = "*";
+  row.sorszam_a.push_back('*');  // not = "*": GCC 12 warns wrongly of overlapping copies
+  return row;
+}
+
+forglist_row total_row(const sums& s, std::string cikk, std::string cikknev) {
+  forglist_row row = marked_row();
   row.menny = s.menny;
   row.ertek = s.ertek;
   row.terit = s.terit;
@@ -34,8 +40,7 @@ forglist_row total_row(const sums& s, std::string cikk, std::string cikknev) {
 
 // A heading or separator row: no amounts.
 forglist_row marker_row(std::string orvos, std::string cikk) {
-  forglist_row row;
-  row.sorszam_a = "*";
+  forglist_row row = marked_row();
   row.orvos = std::move(orvos);
   row.cikk = std::move(cikk);
   row.menny = Decimal(-1);
