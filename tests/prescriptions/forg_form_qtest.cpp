@@ -1,5 +1,6 @@
 // The prescription form as the staff type into it: a whole prescription
 // from the keyboard, Undo of the same, and the states of the form.
+#include <QTableView>
 #include <QTest>
 
 #include "forg_window_support.h"

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "forg_window_support.h"
+#include "prescriptions/occasions/forgdat_form.h"
+#include "prescriptions/search/forgker_form.h"
 #include "shell/form_registry.h"
 
 using namespace balnex;
@@ -51,9 +53,7 @@ std::vector<std::string> numbered(const std::string& serial, const std::string& 
 struct recorded_opener {
   std::vector<occasions_request> requests;
   occasions_opener opener() {
-    return [this](QWidget*, store::tagged_table&, const occasions_request& r) {
-      requests.push_back(r);
-    };
+    return [this](QWidget*, const occasions_request& r) { requests.push_back(r); };
   }
 };
 
@@ -246,7 +246,7 @@ class forg_lines_test : public QObject {
     QApplication::sendEvent(f->lines->view()->viewport(), &right);
     QCOMPARE(opened.requests.size(), std::size_t(1));
     QCOMPARE(opened.requests[0].sorszam, std::string("    41"));
-    QCOMPARE(opened.requests[0].cikk, massage.cikk);
+    QCOMPARE(opened.requests[0].forgtet_recno, 1u);
     QCOMPARE(opened.requests[0].cikknev, massage.cikknev);
     QVERIFY(opened.requests[0].view_only);
 
@@ -266,20 +266,30 @@ class forg_lines_test : public QObject {
     QVERIFY(!f->lines->treatments()->isEnabled());
   }
 
-  void the_placeholder_occasions_window_lists_the_rows() {
+  void the_occasions_window_opens_on_the_current_line() {
     forg_fixture fx;
     serial_41(fx);
     open_forg f(fx);
-    on_next_window([](QWidget* w) {
-      QCOMPARE(w->objectName(), QStringLiteral("keznez"));
-      QCOMPARE(w->windowTitle(), QStringLiteral("Kezelési időpontok - Gyógymasszázs"));
-      auto* list = w->findChild<shell::grid_view*>();
-      QCOMPARE(list->model()->rowCount(), 5);
-      QVERIFY(w->findChild<QLabel*>(QStringLiteral("not_yet")) == nullptr);
-      QTest::keyClick(w, Qt::Key_Escape);
-    });
-    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 10));
-    QApplication::sendEvent(f->lines->view()->viewport(), &right);
+    for (bool view_only : {true, false}) {
+      bool opened = false;
+      on_next_window([&opened, view_only](QWidget* w) {
+        auto* window = qobject_cast<forgdat_form*>(w);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->grid->model()->rowCount(), 5);
+        QCOMPARE(window->view_only_label->isVisible(), view_only);
+        opened = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+      });
+      if (view_only) {
+        QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 10));
+        QApplication::sendEvent(f->lines->view()->viewport(), &right);
+      } else {
+        f.press(button::modify);
+        click_in_window(f->lines->treatments());
+      }
+      QVERIFY(opened);
+    }
+    f.press(button::undo);
   }
 
   void deleting_a_prescription_takes_its_lines_and_occasions() {
@@ -360,18 +370,25 @@ class forg_lines_test : public QObject {
     forg_options options;
     options.forms = &forms;
     open_forg f(fx, std::move(options));
-    for (button b : {button::find, button::print}) {
-      QString text;
-      on_next_window([&text](QWidget* w) {
-        text = w->findChild<QLabel*>(QStringLiteral("placeholder_text"))->text();
-        QTest::keyClick(w, Qt::Key_Escape);
-      });
-      f.press(b);
-      QVERIFY(text.contains(b == button::find ? QStringLiteral("forgker")
-                                              : QStringLiteral("forglist")));
-      QCOMPARE(text_of(f->sorszam), std::string("    42"));
-      QCOMPARE(f->gomb->state(), edit_state::browse);
-    }
+    // Find: the search, left by Esc, leaves the prescription shown.
+    bool searched = false;
+    on_next_window([&searched](QWidget* w) {
+      searched = qobject_cast<forgker_form*>(w) != nullptr;
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    f.press(button::find);
+    QVERIFY(searched);
+    QCOMPARE(text_of(f->sorszam), std::string("    42"));
+    // Print: the prescription list, by its name in the program's forms.
+    QString text;
+    on_next_window([&text](QWidget* w) {
+      text = w->findChild<QLabel*>(QStringLiteral("placeholder_text"))->text();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    f.press(button::print);
+    QVERIFY(text.contains(QStringLiteral("forglist")));
+    QCOMPARE(text_of(f->sorszam), std::string("    42"));
+    QCOMPARE(f->gomb->state(), edit_state::browse);
   }
 
  private:

@@ -35,6 +35,7 @@ forg_form::forg_form(QWidget* parent, shell::form_context& ctx, forg_options opt
       tables_(*ctx.areas),
       backend_(*ctx.areas) {
   setObjectName(QStringLiteral("forg"));
+  if (!options_.occasions) options_.occasions = forgdat_opener(ctx_);
   open_tables();
   QVBoxLayout* column = shell::form_column(this);
   auto* header = new QGridLayout;

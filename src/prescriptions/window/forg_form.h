@@ -49,7 +49,7 @@
 #include "prescriptions/rx_tables.h"
 #include "prescriptions/service_lines.h"
 #include "prescriptions/window/line_grid.h"
-#include "prescriptions/window/occasions_window.h"
+#include "prescriptions/window/occasions_opener.h"
 #include "shell/check_box.h"
 #include "shell/date_box.h"
 #include "shell/drop_down.h"
@@ -64,10 +64,11 @@ namespace balnex::prescriptions {
 
 // What the form is handed besides its context.
 struct forg_options {
-  // Find opens "forgker" and Print "forglist" through it (their
-  // placeholders while they are not there); none: nothing opens.
+  // Print opens the prescription list "forglist" through it (its
+  // placeholder while it is not there); none: nothing opens.
   const shell::form_registry* forms = nullptr;
-  occasions_opener occasions = occasions_list_opener();
+  // Empty: the occasions window forgdat.
+  occasions_opener occasions;
   // Where a new prescription's serial comes from.
   serial_taker take_serial = take_next_serial;
   // The service lookup; empty: cikker over the form's services table.

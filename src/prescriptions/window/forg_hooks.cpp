@@ -2,6 +2,7 @@
 // controller's First, Previous, Next, Last, Save and Undo.
 #include "editing/form_refresh.h"
 #include "prescriptions/rx_rows.h"
+#include "prescriptions/search/forgker_form.h"
 #include "prescriptions/service_lines.h"
 #include "prescriptions/totals.h"
 #include "prescriptions/window/forg_form.h"
@@ -46,10 +47,7 @@ void forg_form::find_function() {
   store::cursor& p = forg_area_->pointer();
   const bool was_on = !p.eof();
   const std::uint32_t here = p.recno();
-  bool chosen = false;
-  if (options_.forms != nullptr)
-    chosen = options_.forms->open("forgker", this, ctx_, "Keresés - Vények") == QDialog::Accepted;
-  if (!chosen && was_on) p.go_to(here);
+  if (!forgker(this, ctx_) && was_on) p.go_to(here);
   editing::refresh_bound_controls(this);
   follow_prescription();
 }

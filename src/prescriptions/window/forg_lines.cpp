@@ -258,13 +258,14 @@ void forg_form::abandon_typing() {
 }
 
 void forg_form::open_occasions(bool view_only) {
-  if (!on_line() || !options_.occasions) return;
+  if (!on_line()) return;
+  if (!view_only && !editing()) return;
   store::cursor& line = forgtet_area_->pointer();
   const occasions_request request{.sorszam = std::string(line.record().raw("sorszam")),
-                                  .cikk = line.text("cikk"),
+                                  .forgtet_recno = line_pointer_->recno(),
                                   .cikknev = line.text("cikknev"),
                                   .view_only = view_only};
-  options_.occasions(this, ctx_.areas->area("forgdat").table(), request);
+  options_.occasions(this, request);
   ctx_.areas->select("forg");
   if (!view_only) totals();
   show_line();
