@@ -19,7 +19,9 @@
 //  - Everything between New and Save/Undo is inside one transaction; a
 //    Modify holds the record lock until Save or Undo (and shows the record
 //    as the lock read it); a Delete holds it until the end of the Delete.
-//    A refused Save keeps both. A confirmed Delete removes the record and
+//    Save first runs the blocking checks of every box of the form again
+//    and then the form's check hook; either refusal writes nothing and
+//    keeps both. A confirmed Delete removes the record and
 //    what the form's delete_confirmed_function removes with it in one
 //    transaction. Save commits before it lets the lock go.
 //  - A press that does not belong to the current state is ignored.

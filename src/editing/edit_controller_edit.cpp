@@ -64,9 +64,12 @@ void edit_controller::save() {
 }
 
 // A refused Save keeps the transaction and the record lock, so the user
-// can correct the data or abandon the edit.
+// can correct the data or abandon the edit. The boxes' own checks come
+// first: a check may depend on a box changed after it ran, or its box may
+// never have been entered.
 void edit_controller::save_edit(std::string_view check, button focus_to) {
   begin_action();
+  if (!view_.recheck_boxes()) return;
   if (!aaaa_checkprocedure(check)) return;
   // Committed before the lock goes, so nobody can lock the record and
   // read it as it was before this edit.

@@ -1,6 +1,6 @@
 // edit_view: what the controller needs from the screen: its twelve
-// buttons, the focus, the Esc key, the form's refresh and the walk over
-// the form's input controls.
+// buttons, the focus, the Esc key, the form's refresh, the walk over the
+// form's input controls and the checks of its boxes before a Save.
 //
 // The unigomb widget implements it on Qt; tests of the rules implement it
 // with a recording double. Qt-free.
@@ -32,6 +32,10 @@ class edit_view {
   virtual void lock_controls() = 0;
   // Gives the focus to the form's first enabled top-level control.
   virtual void first_focus() = 0;
+  // Runs the blocking checks of every box of the form again, in box order
+  // (shell/box_recheck.h); false, with the focus on the first box that
+  // refuses, when one does.
+  virtual bool recheck_boxes() = 0;
 
   virtual void close_form() = 0;
 };

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "shell/check_box.h"
+#include "shell/cursor_grid.h"
 #include "shell/date_box.h"
 #include "shell/drop_down.h"
 #include "shell/grid_view.h"
@@ -25,6 +26,8 @@ void refresh_bound_controls(QWidget* form) {
       list->refresh();
     } else if (auto* grid = qobject_cast<shell::grid_view*>(w)) {
       grid->refresh();
+    } else if (auto* table = qobject_cast<shell::cursor_grid*>(w)) {
+      table->refresh();
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "editing/first_focus.h"
 #include "editing/form_refresh.h"
 #include "editing/unigomb_icons.h"
+#include "shell/box_recheck.h"
 #include "shell/icon_button.h"
 #include "shell/leave_guard.h"
 
@@ -113,6 +114,8 @@ void unigomb::lock_controls() {
 }
 
 void unigomb::first_focus() { give_first_focus(window(), this); }
+
+bool unigomb::recheck_boxes() { return shell::recheck_boxes(window()); }
 
 void unigomb::close_form() {
   if (auto* dialog = qobject_cast<QDialog*>(window())) {

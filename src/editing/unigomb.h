@@ -71,6 +71,7 @@ class unigomb : public QWidget, private edit_view {
   void unlock_controls(enabled_states& in) override;
   void lock_controls() override;
   void first_focus() override;
+  bool recheck_boxes() override;
   void close_form() override;
 
   void answer_escape();

@@ -47,6 +47,10 @@ struct environment {
 
   Date uresdat;           // the empty date
   std::string coutdate;   // result slot of the calendar picker
+  // m.cikk and m.cikknev: the service (or fund catalogue entry) the last
+  // lookup answered, code and name, for the screen that opened it; blank
+  // after a lookup left by Esc from its name column.
+  std::string cikk, cikknev;
   std::string drvout = "  ";
   std::string cr = "\r", lf = "\n", crlf = "\r\n";
 };

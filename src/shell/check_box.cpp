@@ -30,6 +30,11 @@ bool check_box::leave() {
   return true;
 }
 
+bool check_box::check_again() {
+  if (binding_ && binding_->get() != value()) return leave();
+  return checks_.passes_blocking(value());
+}
+
 void check_box::keyPressEvent(QKeyEvent* event) {
   if (event->text() == QStringLiteral("1")) {
     setChecked(true);

@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "shell/binding.h"
+#include "shell/box_recheck.h"
 #include "shell/leave_checks.h"
 
 namespace balnex::shell {
 
-class check_box : public QCheckBox {
+class check_box : public QCheckBox, public rechecked_box {
   Q_OBJECT
 
  public:
@@ -30,6 +31,9 @@ class check_box : public QCheckBox {
   void set_value(bool on) { setChecked(on); }
   void refresh();
   bool leave();
+  // Leaves the box when its state differs from the stored one; otherwise
+  // runs the blocking checks on the state.
+  bool check_again() override;
 
  signals:
   void left();

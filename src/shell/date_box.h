@@ -46,6 +46,10 @@ class date_box : public text_entry {
   void pick_from_calendar();
 
  protected:
+  bool passes_checks() const override {
+    const std::optional<Date> d = value();
+    return d && checks_.passes_blocking(*d);
+  }
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

@@ -7,6 +7,7 @@ namespace balnex::shell {
 
 drop_down::drop_down(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
+  connect(this, &QComboBox::activated, this, [this] { picked_ = true; });
   new leave_guard(
       this, [this] { return leave(); }, false);
 }
@@ -42,12 +43,14 @@ void drop_down::set_value(const std::string& stored) {
 
 void drop_down::refresh() {
   if (binding_) set_value(binding_->get());
+  picked_ = false;
 }
 
 bool drop_down::leave() {
   const std::string v = value();
   if (!checks_.passes_blocking(v)) return false;
   if (binding_) binding_->set(v);
+  picked_ = false;
   checks_.run_warnings(v);
   emit left();
   return true;

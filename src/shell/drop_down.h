@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "shell/binding.h"
+#include "shell/box_recheck.h"
 #include "shell/leave_checks.h"
 
 namespace balnex::shell {
 
-class drop_down : public QComboBox {
+class drop_down : public QComboBox, public rechecked_box {
   Q_OBJECT
 
  public:
@@ -42,6 +43,10 @@ class drop_down : public QComboBox {
   void set_value(const std::string& stored);
   void refresh();
   bool leave();
+  // Leaves the list when the user picked an item since it last showed the
+  // stored value; otherwise runs the blocking checks on the value shown (a
+  // stored value that no item has is not replaced by a Save).
+  bool check_again() override { return picked_ ? leave() : checks_.passes_blocking(value()); }
 
  signals:
   void left();
@@ -49,6 +54,7 @@ class drop_down : public QComboBox {
  private:
   std::unique_ptr<binding<std::string>> binding_;
   leave_checks<std::string> checks_;
+  bool picked_ = false;
 };
 
 }  // namespace balnex::shell

@@ -1,4 +1,6 @@
-// grid_view: a read-only grid over a row_source, one row per record.
+// grid_view: a read-only grid over a row_source held in memory (a code
+// list, the settlement codes), one row per entry; tables are shown by
+// cursor_grid, which reads only the rows it shows.
 //
 // The grid shows the source's column heads and cells, keeps its current
 // row in step with the source both ways (moving in the grid moves the
@@ -9,11 +11,11 @@
 
 #include <QTableView>
 
-class QAbstractTableModel;
-
 namespace balnex::shell {
 
 class row_source;
+template <class Rows>
+class grid_model;
 
 class grid_view : public QTableView {
   Q_OBJECT
@@ -37,7 +39,7 @@ class grid_view : public QTableView {
   void follow_source();
 
   row_source& source_;
-  QAbstractTableModel* model_;
+  grid_model<row_source>* model_;
   bool following_ = false;
 };
 

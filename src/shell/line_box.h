@@ -35,6 +35,9 @@ class line_box : public text_entry {
   void refresh();
   bool leave() override;
 
+ protected:
+  bool passes_checks() const override { return checks_.passes_blocking(value()); }
+
  private:
   std::unique_ptr<binding<std::string>> binding_;
   leave_checks<std::string> checks_;

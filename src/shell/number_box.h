@@ -40,6 +40,7 @@ class number_box : public text_entry {
   bool leave() override;
 
  protected:
+  bool passes_checks() const override { return checks_.passes_blocking(value().value_or(Decimal{})); }
   void focusInEvent(QFocusEvent* event) override;
 
  private:

@@ -1,9 +1,9 @@
-// row_source: the rows a read-only grid shows.
+// row_source: the rows a grid_view shows: a short list held in memory.
 //
 // The grid asks only for column heads, the number of rows, the text of a
-// cell and the current row; a table cursor of the store implements this
-// to show a table, vector_row_source shows rows held in memory. Texts are
-// UTF-8. Rows and columns count from 0; current_row() is -1 when there is
+// cell and the current row; vector_row_source shows rows held in memory
+// (a table is shown through cursor_rows and cursor_grid instead, which
+// never count its rows). Texts are UTF-8. Rows and columns count from 0; current_row() is -1 when there is
 // no row. Qt-free.
 #pragma once
 

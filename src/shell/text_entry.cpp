@@ -58,6 +58,7 @@ void text_entry::set_mask(std::string_view mask) {
   if (!mask_.empty()) {
     setMaxLength(static_cast<int>(mask_.length()));
     setText(to_qstring(mask_.blank_text()));
+    shown_ = text();
   }
 }
 
@@ -74,6 +75,7 @@ void text_entry::show_text(std::string_view utf8) {
   if (upper_) value = to_upper(value);
   if (!mask_.empty()) value = mask_.fit(value);
   setText(to_qstring(value));
+  shown_ = text();
   setCursorPosition(0);
 }
 

@@ -17,13 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/box_recheck.h"
 #include "shell/input_mask.h"
 
 namespace balnex::shell {
 
 class leave_guard;
 
-class text_entry : public QLineEdit {
+class text_entry : public QLineEdit, public rechecked_box {
   Q_OBJECT
 
  public:
@@ -51,11 +52,18 @@ class text_entry : public QLineEdit {
   // it; false when a blocking check keeps the user in the box. Forms call
   // it before they save a record that the user did not leave by a key.
   virtual bool leave() = 0;
+  // Leaves the box when its text was changed since it last showed the
+  // stored value; otherwise runs the blocking checks on the value shown.
+  bool check_again() override { return edited() ? leave() : passes_checks(); }
+  // The text differs from what the box last showed of its value.
+  bool edited() const { return text() != shown_; }
 
  signals:
   void left();
 
  protected:
+  // The blocking checks on the value shown, nothing stored.
+  virtual bool passes_checks() const = 0;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
@@ -65,6 +73,7 @@ class text_entry : public QLineEdit {
   input_mask::edit current_edit() const;
 
   input_mask mask_;
+  QString shown_;  // the text show_text() put there
   bool upper_ = false;
   std::vector<enter_hook> enter_hooks_;
   leave_guard* guard_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
+#include "masterdata/company/prescription_pruning.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
@@ -98,7 +99,12 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
                                  .box = box,
                                  .ui = ui,
                                  .containers = containers,
-                                 .developer_mode = developer_build});
+                                 .developer_mode = developer_build,
+                                 .finish_interrupted_work =
+                                     [&areas, &box](const std::filesystem::path& folder) {
+                                       masterdata::finish_interrupted_pruning(areas.files(),
+                                                                              folder, box);
+                                     }});
     if (start.run() == startup_end::open_menu) {
       if (auto& close = program_shutdown().close_all_tables) close();  // step 25
       ui.open_form(app::main_menu_form);

@@ -100,7 +100,8 @@ void startup_sequence::upgrade_folder(const code_folder& folder, store::table& c
   // The folder's tables are this copy's until the upgrade is over.
   use_guard guard =
       use_guard::take(s_.files, require_table_file(folder.path, "ceg"), use_kind::exclusive);
-  if (!env_.j_fejl) s_.containers.rebuild(folder.path);  // 16.1
+  if (s_.finish_interrupted_work) s_.finish_interrupted_work(folder.path);  // 16.0
+  if (!env_.j_fejl) s_.containers.rebuild(folder.path);                     // 16.1
   const exclusive_tables tables(s_.files, folder.path,
                                 {"ceg", "forgdat", "cikkek", "forg", "forgtet"});
   const upgrade_context c{s_.files, folder.path, options()};

@@ -18,7 +18,8 @@
 //   13  the EIFE line of balnex.ini
 //   14  cegek made anew
 //   15  the candidates for code folders: fewer than two stop the start
-//   16  each code folder: container rebuilt (16.1), ceg upgraded and listed
+//   16  each code folder: work a killed run left half done finished (16.0),
+//       container rebuilt (16.1), ceg upgraded and listed
 //       in cegek (16.2), forgdat, cikkek, forg, forgtet upgraded (16.3-6)
 //   17  no code folder: stop
 //   18  balnex again: the current folder, tb400dat filled when empty
@@ -38,6 +39,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/clock.h"
@@ -64,6 +66,10 @@ struct startup_services {
   startup_ui& ui;
   container_service& containers;
   bool developer_mode = false;  // j_fejl: the containers are left as they are
+  // Run on each code folder while start-up holds it alone, before its
+  // container is rebuilt: finishes work a killed run left half done there
+  // (the deletion of old prescriptions) and tells the user. May be empty.
+  std::function<void(const std::filesystem::path& code_folder)> finish_interrupted_work = {};
 };
 
 enum class startup_end { open_menu, stopped };

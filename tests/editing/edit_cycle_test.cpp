@@ -107,6 +107,29 @@ TEST(save, refused_keeps_the_edit_and_accepted_commits_it) {
   EXPECT_EQ(f.backend.record_count(), 3u);
 }
 
+TEST(save, runs_the_boxes_checks_before_its_hook_and_writes_nothing_when_one_refuses) {
+  for (const bool append : {true, false}) {
+    controller_fixture f({"A", "B"});
+    append ? f.controller.new_record() : f.controller.modify();
+    const edit_state editing = f.controller.state();
+    f.view.boxes_pass = false;
+    f.log.clear();
+    f.controller.save();
+    EXPECT_EQ(f.log.calls, strings{"recheck boxes"}) << "no hook, no commit";
+    EXPECT_TRUE(f.backend.in_transaction());
+    EXPECT_EQ(f.controller.state(), editing);
+    EXPECT_EQ(f.buttons(), editing_buttons);
+
+    f.view.boxes_pass = true;
+    f.log.clear();
+    f.controller.save();
+    const char* hook = append ? "append_after_function" : "modify_after_function";
+    EXPECT_EQ(f.log.only({"recheck boxes", hook, "commit"}),
+              (strings{"recheck boxes", hook, "commit"}));
+    EXPECT_EQ(f.controller.state(), edit_state::browse);
+  }
+}
+
 TEST(modify, locks_then_unlocks_the_controls_and_begins_the_transaction_last) {
   controller_fixture f({"A", "B"});
   f.controller.next();

@@ -24,6 +24,7 @@ class fake_view final : public edit_view {
   button escape = button::top;  // none set yet
   int refreshes = 0;
   bool closed = false;
+  bool boxes_pass = true;  // what recheck_boxes() answers
 
   void show_buttons(const button_states& states) override { shown = states; }
   void focus_button(button b) override {
@@ -51,6 +52,10 @@ class fake_view final : public edit_view {
     controls.assign(controls.size(), false);
   }
   void first_focus() override { log_.add("first focus"); }
+  bool recheck_boxes() override {
+    log_.add("recheck boxes");
+    return boxes_pass;
+  }
   void close_form() override {
     log_.add("close");
     closed = true;

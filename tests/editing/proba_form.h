@@ -12,11 +12,11 @@
 #include "editing/store_backend.h"
 #include "editing/unigomb.h"
 #include "proba_database.h"
-#include "proba_rows.h"
 #include "shell/check_box.h"
 #include "shell/date_box.h"
 #include "shell/form_style.h"
-#include "shell/grid_view.h"
+#include "shell/cursor_grid.h"
+#include "shell/cursor_rows.h"
 #include "shell/line_box.h"
 #include "shell/modal_form.h"
 #include "shell/number_box.h"
@@ -28,8 +28,7 @@ class proba_form final : public shell::modal_form, public edit_hooks {
   proba_form(proba_database& db, shell::form_context& ctx)
       : modal_form(nullptr, QStringLiteral("Próba törzs – tételek")),
         data_(db),
-        backend_(*db.session->areas),
-        rows_(db.proba(), [this] { return gomb != nullptr && gomb->state() == edit_state::browse; }) {
+        backend_(*db.session->areas) {
     QVBoxLayout* column = shell::form_column(this);
     auto* grid = new shell::field_grid;
     kod = new shell::line_box;
@@ -58,19 +57,21 @@ class proba_form final : public shell::modal_form, public edit_hooks {
     grid->add_row(QStringLiteral("Összeg:"), osszeg);
     grid->add_row(QString(), aktiv);
     column->addLayout(grid);
-    list = new shell::grid_view(rows_);
+    list = new shell::cursor_grid(
+        db.proba().pointer(), {{"Kód", "kod", 8}, {"Megnevezés", "nev", 28}},
+        [this] { return gomb != nullptr && gomb->state() == edit_state::browse; });
     list->setMinimumHeight(140);
     column->addWidget(list);
     gomb = new unigomb(backend_, *this, ctx.mb, this);
     column->addWidget(gomb);
-    connect(list, &shell::grid_view::current_row_changed, this, [this] {
+    connect(list, &shell::cursor_grid::current_row_changed, this, [this] {
       if (gomb->state() != edit_state::browse) return;
       gomb->controller().aaaa_checkmovebutton();
       for (shell::line_box* b : {kod, nev}) b->refresh();
     });
     // The grid shows a typed key at once, in its place in the order.
     for (shell::line_box* b : {kod, nev})
-      connect(b, &shell::text_entry::left, list, &shell::grid_view::refresh);
+      connect(b, &shell::text_entry::left, list, &shell::cursor_grid::refresh);
     gomb->start();
   }
 
@@ -96,7 +97,7 @@ class proba_form final : public shell::modal_form, public edit_hooks {
   shell::date_box* datum = nullptr;
   shell::number_box* osszeg = nullptr;
   shell::check_box* aktiv = nullptr;
-  shell::grid_view* list = nullptr;
+  shell::cursor_grid* list = nullptr;
   unigomb* gomb = nullptr;
 
  private:
@@ -113,7 +114,6 @@ class proba_form final : public shell::modal_form, public edit_hooks {
 
   proba_database& data_;
   store_backend backend_;
-  proba_rows rows_;
 };
 
 }  // namespace balnex::editing::testing

@@ -2,6 +2,7 @@
 // buttons, the walk over the form's controls, the focus, Esc, and the
 // transaction around every edit, checked against what another session
 // reads from the files.
+#include <QTableView>
 #include <QTest>
 
 #include "editing/edit_messages.h"
@@ -67,7 +68,9 @@ class unigomb_test : public QObject {
     QCOMPARE(enabled_buttons(f.g()), QStringLiteral("NNIIIIIIIINN"));
     QCOMPARE(f.form.kod->text(), QStringLiteral("A00001"));
     // The grid moves the record and the form follows.
-    f.form.list->setCurrentIndex(f.form.list->model()->index(2, 0));
+    QTableView* rows = f.form.list->view();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(2, 0)).center());
     QCOMPARE(f.data.current_kod(), std::string("C00003"));
     QCOMPARE(f.form.kod->text(), QStringLiteral("C00003"));
     QCOMPARE(enabled_buttons(f.g()), QStringLiteral("IINNIIIIIINN"));
@@ -279,6 +282,47 @@ class unigomb_test : public QObject {
     QTest::keyClick(focused(), Qt::Key_Escape);
     QVERIFY(!f.form.isVisible());
     QCOMPARE(f.form.result(), int(QDialog::Rejected));
+  }
+
+  void save_runs_the_blocking_checks_of_every_box_first() {
+    fixture f;
+    f.form.nev->add_blocking_check([&](const std::string& v) {
+      if (!v.empty()) return true;
+      f.t.mb.show({"Üres megnevezés!", "", mb_icon::stop, mb_buttons::ok, 1});
+      return false;
+    });
+    QVERIFY(show_and_wait(&f.form));
+    // The name box was never entered: Save finds it empty.
+    press(f.g(), button::new_record);
+    QTest::keyClicks(f.form.kod, "D00004");
+    press(f.g(), button::save);
+    QCOMPARE(f.g().state(), edit_state::append);
+    QCOMPARE(focused(), static_cast<QWidget*>(f.form.nev));
+    QCOMPARE(f.t.mb.messages().size(), std::size_t{1});
+    QCOMPARE(f.t.mb.messages()[0].text, std::string("Üres megnevezés!"));
+    QCOMPARE(f.data.committed_kods().size(), std::size_t{3});
+    type_chars(f.form.nev, QStringLiteral("Gyógyvíz"));
+    press(f.g(), button::save);
+    QCOMPARE(f.g().state(), edit_state::browse);
+    QCOMPARE(f.data.committed_kods().size(), std::size_t{4});
+
+    // A save that no press of the mouse leads to (a key of the form): the
+    // box holding the focus is checked as if left, and keeps the focus.
+    press(f.g(), button::modify);
+    f.form.nev->setFocus();
+    f.form.nev->selectAll();
+    QTest::keyClick(f.form.nev, Qt::Key_Delete);
+    f.g().click(button::save);
+    QCOMPARE(f.g().state(), edit_state::modify);
+    QCOMPARE(focused(), static_cast<QWidget*>(f.form.nev));
+    QCOMPARE(f.t.mb.messages().size(), std::size_t{2});
+    QCOMPARE(f.data.pointer().text("nev"), std::string("Gyógyvíz"));
+    type_chars(f.form.nev, QStringLiteral("Termálvíz"));
+    f.g().click(button::save);
+    QCOMPARE(f.g().state(), edit_state::browse);
+    proba_session other(f.data.folder);
+    QVERIFY(other.proba().pointer().seek("D00004"));
+    QCOMPARE(other.proba().pointer().text("nev"), std::string("Termálvíz"));
   }
 
   void undo_works_while_a_box_refuses_to_be_left() {

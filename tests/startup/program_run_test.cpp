@@ -85,5 +85,55 @@ TEST(program_run, a_second_copy_fails_in_errhand_without_touching_the_folders) {
   EXPECT_FALSE(std::filesystem::exists(pf / "balnex.ini"));
 }
 
+// A deletion of old prescriptions killed half-way is rolled back or
+// completed by the start, which says so, before the folder is used.
+TEST(program_run, finishes_an_interrupted_deletion_of_old_prescriptions_and_says_so) {
+  namespace fs = std::filesystem;
+  struct note_case {
+    const char* state;
+    const char* said;
+  };
+  const note_case cases[] = {
+      {"preparing",
+       "[message] FIGYELEM! | Elszámolási kód: 123456\\n2024.01.01 előtti vények törlése a "
+       "program előző futásakor félbeszakadt.\\nA törlés visszavonva, a vények változatlanok."},
+      {"switching",
+       "[message] FIGYELEM! | Elszámolási kód: 123456\\n2024.01.01 előtti vények törlése a "
+       "program előző futásakor félbeszakadt.\\nA törlés most befejeződött: törölve 1 vény, "
+       "megmaradt 1 vény.\\nAz előző állapot a forgment, forgtetment és forgdatment táblákban "
+       "van."},
+  };
+  for (const note_case& c : cases) {
+    SCOPED_TRACE(c.state);
+    program_folder pf;
+    pf.make_balnex("D123456");
+    const fs::path folder = pf.make_current_folder("D123456");
+    const std::string forg_before = pf.read_file("D123456/forg.dbf");
+    // The renumbered tables were complete (here: copies of the tables).
+    for (const auto& [table, fresh] :
+         {std::pair{"forg", "forgxx"}, std::pair{"forgtet", "forgtet_uj"},
+          std::pair{"forgdat", "forgdat_uj"}})
+      fs::copy_file(folder / (std::string(table) + ".dbf"), folder / (std::string(fresh) + ".dbf"));
+    pf.write_file(
+        "D123456/forgtorl.jel",
+        std::string("balnex-forgtorl 1\nstate ") + c.state +
+            "\nyear 2024\ndeleted 1\nkept 1\n"
+            "table forg forg.dbf forg.cdx forgment.dbf forgment.cdx forgxx.dbf forgxx.cdx\n"
+            "table forgtet forgtet.dbf forgtet.cdx forgtetment.dbf forgtetment.cdx "
+            "forgtet_uj.dbf forgtet_uj.cdx\n"
+            "table forgdat forgdat.dbf forgdat.cdx forgdatment.dbf forgdatment.cdx "
+            "forgdat_uj.dbf forgdat_uj.cdx\nend\n");
+    const auto r = run_program(pf.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(has(r, c.said)) << r.output;
+    EXPECT_TRUE(has(r, "[window] main_menu")) << r.output;
+    EXPECT_FALSE(fs::exists(folder / "forgtorl.jel"));
+    for (const char* fresh : {"forgxx.dbf", "forgtet_uj.dbf", "forgdat_uj.dbf"})
+      EXPECT_FALSE(fs::exists(folder / fresh)) << fresh;
+    EXPECT_EQ(fs::exists(folder / "forgment.dbf"), std::string(c.state) == "switching");
+    EXPECT_EQ(pf.read_file("D123456/forg.dbf").size(), forg_before.size());
+  }
+}
+
 }  // namespace
 }  // namespace balnex::testing

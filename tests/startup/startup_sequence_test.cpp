@@ -2,6 +2,7 @@
 // what it finds, what it leaves behind, and what it asks of the windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -319,6 +320,26 @@ TEST(startup_other_codes, are_upgraded_but_only_the_current_one_is_read) {
   ASSERT_EQ(rig.run(), startup_end::open_menu);
   EXPECT_TRUE(open(other, "ceg").find_field("besor"));
   EXPECT_EQ(rig.env.tbkod, "123456");
+}
+
+TEST(startup_other_codes, each_folder_finishes_interrupted_work_before_its_container_is_rebuilt) {
+  program_folder pf;
+  pf.make_balnex("D123456");
+  pf.make_current_folder("D123456");
+  pf.make_current_folder("D654321", {.code = "654321"});
+  startup_rig rig(pf);
+  std::vector<std::string> order;
+  auto s = rig.services();
+  s.finish_interrupted_work = [&](const fs::path& folder) {
+    order.push_back("finish " + folder.filename().string() + " after " +
+                    std::to_string(rig.containers.rebuilt.size()) + " rebuilt");
+  };
+  rig.sequence = std::make_unique<startup_sequence>(rig.env, s);
+  ASSERT_EQ(rig.sequence->run(), startup_end::open_menu);
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"finish D123456 after 0 rebuilt",
+                                             "finish D654321 after 1 rebuilt"}));
+  EXPECT_EQ(rig.containers.rebuilt.size(), 2u);
 }
 
 TEST(startup_second_copy, is_refused_at_its_first_exclusive_step_and_changes_nothing) {

@@ -4,6 +4,7 @@
 #include "masterdata/catalogue/catalogue_tables.h"
 #include "masterdata/catalogue/repricing.h"
 #include "masterdata/catalogue/service_search.h"
+#include "shell/box_recheck.h"
 #include "shell/form_style.h"
 
 namespace balnex::masterdata {
@@ -34,7 +35,7 @@ atarazas_form::atarazas_form(QWidget* parent, shell::form_context& ctx)
 }
 
 void atarazas_form::run() {
-  if (!validity->leave()) return;
+  if (!shell::recheck_boxes(this)) return;
   reprice(*ctx_.areas, cikkek_, oep_, date_);
   show_information(ctx_.mb, repricing_done_text);
   accept();

@@ -175,20 +175,12 @@ void cikkek_form::find_function() {
   store::cursor& p = area_.pointer();
   const bool on_record = !p.eof();
   const std::uint32_t remembered = p.recno();
-  const std::string code = cikker(this, area_);
+  const std::string code = cikker(this, ctx_.env, area_);
   if (trim_both(code).empty() && on_record) p.go_to(remembered);
   editing::refresh_bound_controls(this);
 }
 
 void cikkek_form::set_etc_control() { ttt->setEnabled(true); }
-
-// A new service is saved only with a code that passes the box's checks,
-// also when the user never entered the box.
-bool cikkek_form::append_after_function() {
-  if (ttt->leave()) return true;
-  ttt->setFocus();
-  return false;
-}
 
 void cikkek_form::print_function() {
   const report_layout layout = service_report_layout(ctx_.env.gyfnev, ctx_.clock.today());

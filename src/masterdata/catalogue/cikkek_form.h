@@ -58,7 +58,6 @@ class cikkek_form final : public shell::modal_form, public editing::edit_hooks {
   void find_function() override;
   void set_etc_control() override;
   void print_function() override;
-  bool append_after_function() override;
 
   price_set make_set(const char* prefix);
   bool code_acceptable(const std::string& code);

@@ -47,14 +47,6 @@ bool forghely_form::code_acceptable(const std::string& code) {
 
 void forghely_form::set_etc_control() { kod->setEnabled(true); }
 
-// A new place is saved only with a code that passes the box's checks,
-// also when the user never entered the box.
-bool forghely_form::append_after_function() {
-  if (kod->leave()) return true;
-  kod->setFocus();
-  return false;
-}
-
 void forghely_form::done(int result) {
   tables_.close();
   modal_form::done(result);

@@ -31,7 +31,6 @@ class forghely_form final : public shell::modal_form, public editing::edit_hooks
 
  private:
   void set_etc_control() override;
-  bool append_after_function() override;
   bool code_acceptable(const std::string& code);
 
   shell::form_context& ctx_;

@@ -107,7 +107,7 @@ void oep_form::find_function() {
   store::cursor& p = oep_.pointer();
   const bool on_record = !p.eof();
   const std::uint32_t remembered = p.recno();
-  const std::string code = oepker(this, oep_);
+  const std::string code = oepker(this, ctx_.env, oep_);
   if (trim_both(code).empty() && on_record) p.go_to(remembered);
   editing::refresh_bound_controls(this);
 }

@@ -1,6 +1,7 @@
 #include "masterdata/company/beallit_form.h"
 
 #include "masterdata/company/company_checks.h"
+#include "shell/box_recheck.h"
 #include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
@@ -48,9 +49,7 @@ void beallit_form::write_through(std::string_view field) {
 }
 
 void beallit_form::finish() {
-  if (auto* entry = qobject_cast<shell::text_entry*>(focusWidget()); entry && !entry->leave())
-    return;
-  if (auto* list = qobject_cast<shell::drop_down*>(focusWidget()); list && !list->leave()) return;
+  if (!shell::recheck_boxes(this)) return;
   const auto faults = first_settings_faults(data_.tbzar, data_.tbsorsz);
   if (report_first_settings_faults(ctx_.mb, faults)) {
     accept();

@@ -14,6 +14,7 @@
 #include "platform/secret_key_file.h"
 #include "routines/text_routines.h"
 #include "store/container/container.h"
+#include "shell/box_recheck.h"
 #include "store/cursor/work_area_routines.h"
 
 namespace balnex::masterdata {
@@ -207,10 +208,9 @@ void ceg_form::store_tb400dat(Date d) {
 }
 
 void ceg_form::save() {
-  // The box the user is in is left first, as when leaving it by a key.
-  if (auto* entry = qobject_cast<shell::text_entry*>(focusWidget()); entry && !entry->leave())
-    return;
-  if (auto* list = qobject_cast<shell::drop_down*>(focusWidget()); list && !list->leave()) return;
+  // The box the user is in is left first, as when leaving it by a key;
+  // then every box's checks run again.
+  if (!shell::recheck_boxes(this)) return;
 
   store::work_areas& areas = *ctx_.areas;
   std::string password;
@@ -239,22 +239,45 @@ void ceg_form::save() {
 
 void ceg_form::prune() {
   const std::string year_text(trim_both(year_->shown_text()));
-  if (year_text.size() != 4 || NEMSZAM(year_text)) {
+  if (year_text.size() != 4 || NEMSZAM(year_text) || std::stoi(year_text) < 1) {
     year_->setFocus();
     return;
   }
   pruning_hooks hooks;
-  hooks.progress = [this](int n) {
-    progress_->setText(QString::number(n));
+  hooks.progress = [this](const masterdata::pruning_progress& p) {
+    progress_->setText(QString::fromStdString(pruning_progress_text(p)));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   prune_->setEnabled(false);
-  const pruning_result r = prune_prescriptions(*ctx_.areas, std::stoi(year_text), hooks);
-  if (!r.done) {
-    const auto* c = ctx_.areas->current_container();
-    ctx_.mb.show(pruning_failure_message(r, c ? c->folder() : std::filesystem::path()));
+  const pruning_result r = prune_prescriptions(*ctx_.areas, std::stoi(year_text), ctx_.mb, hooks);
+  prune_->setEnabled(true);
+  switch (r.outcome) {
+    case pruning_outcome::done:
+    case pruning_outcome::failed:
+    case pruning_outcome::unfinished:
+      reject();  // the working copy is not written back
+      return;
+    default:
+      // Refused or declined: another year may be given.
+      year_->setFocus();
   }
-  reject();  // the working copy is not written back
+}
+
+std::string pruning_progress_text(const pruning_progress& p) {
+  const auto count = [&](const char* what) {
+    return std::string(what) + ": " + std::to_string(p.done) + " / " + std::to_string(p.total);
+  };
+  switch (p.at) {
+    case pruning_progress::step::prescriptions:
+      return count("Vények");
+    case pruning_progress::step::items:
+      return count("Tételek");
+    case pruning_progress::step::occasions:
+      return count("Kezelések");
+    case pruning_progress::step::indexes:
+      return count("Indexek");
+  }
+  return {};
 }
 
 void ceg_form::close_tables() {

@@ -24,6 +24,11 @@ class QGroupBox;
 
 namespace balnex::masterdata {
 
+struct pruning_progress;
+
+// The progress label's text during the deletion of old prescriptions.
+std::string pruning_progress_text(const pruning_progress& p);
+
 class ceg_form : public shell::modal_form {
   Q_OBJECT
 

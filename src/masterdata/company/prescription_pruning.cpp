@@ -1,13 +1,17 @@
 #include "masterdata/company/prescription_pruning.h"
 
 #include <array>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
-#include "masterdata/company/table_file_copy.h"
+#include "masterdata/company/pruning_marker.h"
+#include "masterdata/company/pruning_messages.h"
+#include "masterdata/company/pruning_plan.h"
+#include "masterdata/company/pruning_switch.h"
 #include "store/container/container.h"
+#include "store/cursor/table_lookup.h"
 #include "store/index/index_path.h"
 
 namespace balnex::masterdata {
@@ -15,247 +19,318 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 3> pruned_tables = {"forg", "forgtet", "forgdat"};
-
-// One of the three tables: where it is and where its backup goes.
-struct pruned_table {
-  std::string name;
-  fs::path file;
-  fs::path backup;
-  std::string alias() const { return "prune_" + name; }
+struct pruned_table_names {
+  std::string_view name, fresh_stem;
 };
+// The renumbered tables keep the names the old program gave them.
+constexpr std::array<pruned_table_names, 3> pruned_tables = {
+    {{"forg", "forgxx"}, {"forgtet", "forgtet_uj"}, {"forgdat", "forgdat_uj"}}};
 
-// The temporary tables of a run, in the code folder.
-std::vector<fs::path> temp_tables(const fs::path& folder) {
-  return {folder / "forgxx.dbf", folder / "forgtet_uj.dbf", folder / "forgdat_uj.dbf"};
+std::string alias_of(std::string_view name) { return "prune_" + std::string(name); }
+
+// The file `stem` + `extension` in the folder as it exists, whatever its
+// letter case, or the name a new one gets.
+fs::path in_folder(store::vfs& files, const fs::path& folder, std::string_view stem,
+                   const fs::path& extension) {
+  const fs::path wanted = folder / (std::string(stem) + extension.string());
+  return store::find_path_nocase(files, wanted).value_or(wanted);
 }
 
-void remove_table_files(store::vfs& files, const fs::path& table) {
-  files.remove(store::index_path_for(files, table));
-  files.remove(table);
+pruned_files names_for(store::vfs& files, std::string_view name, std::string_view fresh_stem,
+                       const fs::path& table) {
+  pruned_files t;
+  t.name = std::string(name);
+  t.table = table;
+  t.index = store::index_path_for(files, table);
+  t.backup = in_folder(files, table.parent_path(), backup_name(t.name), table.extension());
+  t.backup_index = store::index_path_for(files, t.backup);
+  t.fresh = in_folder(files, table.parent_path(), fresh_stem, table.extension());
+  t.fresh_index = store::index_path_for(files, t.fresh);
+  return t;
 }
 
-store::work_area& open_exclusive(store::work_areas& areas, const pruned_table& t,
-                                 std::string_view tag) {
-  return areas.open({t.file.string(), t.alias(), std::string(tag), store::share_mode::exclusive});
+std::string code_of(const fs::path& folder) {
+  const std::string name = folder.filename().string();
+  return name.size() > 1 ? name.substr(1) : name;
 }
 
-void append_copy(store::tagged_table& to, const store::record_view& from,
-                 std::optional<std::string_view> sorszam = std::nullopt) {
-  store::record_buffer r = to.new_record();
-  for (std::size_t i = 0; i < from.layout().fields.size(); ++i) r.set_raw(i, from.raw(i));
-  if (sorszam) r.set_raw("sorszam", *sorszam);
-  to.append(r);
-}
-
-// The serial n right-aligned in six characters.
-std::string serial_text(int n) {
-  std::string digits = std::to_string(n);
-  if (digits.size() > 6) throw std::overflow_error("more than 999999 prescriptions to renumber");
-  return std::string(6 - digits.size(), ' ') + digits;
-}
-
-// The rows of the old serial, in the order of the cursor's sorszam tag,
-// appended to `to` under the new serial.
-void move_rows(store::cursor& from, const std::string& old_serial, const std::string& serial,
-               store::tagged_table& to) {
-  if (!from.seek(old_serial)) return;
-  for (; !from.eof() && from.record().raw("sorszam") == old_serial; from.skip())
-    append_copy(to, from.record(), serial);
-}
-
-class pruning_run {
+// Exclusive use of the existing files among `paths`, for as long as the
+// object lives; throws store_error when another user has one of them.
+class held_files {
  public:
-  pruning_run(store::work_areas& areas, int first_year, const pruning_hooks& hooks)
-      : areas_(areas), files_(areas.files()), first_year_(first_year), hooks_(hooks) {
-    container_ = areas.current_container();
-    if (container_ == nullptr)
-      throw std::logic_error("prescription pruning needs the code folder's container");
-    folder_ = container_->folder();
-  }
-
-  const fs::path& folder() const { return folder_; }
-
-  // Steps that change nothing: exclusive use and the copies.
-  void back_up() {
-    for (std::string_view name : pruned_tables) {
-      const auto file = container_->find_table(name);
-      if (!file) throw store::store_error(std::string(name) + ": not listed in the container");
-      tables_.push_back({std::string(name), *file, folder_ / (backup_name(std::string(name)) +
-                                                             file->extension().string())});
+  held_files(store::lock_vfs& files, const std::vector<fs::path>& paths) {
+    for (const fs::path& p : paths) {
+      if (!files.exists(p)) continue;
+      auto share = files.share(p, store::share_mode::exclusive);
+      if (!share) throw store::store_error(p.string() + ": is in use elsewhere");
+      shares_.push_back(std::move(share));
     }
-    for (const auto& t : tables_) open_exclusive(areas_, t, "");
-    // The files must hold every committed change before they are copied.
-    container_->transactions().commit_pending();
-    container_->transactions().checkpoint();
-    for (const auto& t : tables_) copy_table_files(files_, t.file, t.backup);
-    if (const std::string failures = close_ours(); !failures.empty())
-      throw store::store_error(failures.substr(1));
-    reached(pruning_stage::backed_up);
-  }
-
-  // Everything after the copies; returns how many prescriptions were kept.
-  int prune() {
-    for (const auto& t : tables_) container_->remove_table(t.name);
-    reached(pruning_stage::out_of_container);
-    keep_recent_prescriptions();
-    reached(pruning_stage::forg_rewritten);
-    const int kept = renumber();
-    reached(pruning_stage::items_renumbered);
-    refill_items();
-    reached(pruning_stage::tables_refilled);
-    if (const std::string failures = close_ours(); !failures.empty())
-      throw store::store_error(failures.substr(1));
-    relist();
-    remove_temp_tables();
-    return kept;
-  }
-
-  // Puts the three tables back from the copies and lists them again.
-  std::string restore() {
-    std::string failures = close_ours();
-    for (const auto& t : tables_) copy_table_files(files_, t.backup, t.file);
-    relist();
-    remove_temp_tables();
-    return failures;
-  }
-
-  // Closes the work areas of the run. On the way to a restore a failing
-  // close must not stop it: the failures are returned for the message.
-  std::string close_ours() {
-    std::string failures;
-    for (const auto& t : tables_) {
-      try {
-        areas_.close(t.alias());
-      } catch (const std::exception& e) {
-        failures += std::string("\n") + e.what();
-      }
-    }
-    return failures;
   }
 
  private:
-  void reached(pruning_stage stage) {
-    if (hooks_.reached) hooks_.reached(stage);
+  std::vector<std::unique_ptr<store::table_share>> shares_;
+};
+
+class pruning_run {
+ public:
+  pruning_run(store::work_areas& areas, int first_year, message_box& mb, const pruning_hooks& hooks)
+      : areas_(areas), files_(areas.files()), first_year_(first_year), mb_(mb), hooks_(hooks) {
+    container_ = areas.current_container();
+    if (container_ == nullptr)
+      throw std::logic_error("the deletion of old prescriptions needs the code folder's container");
+    if (container_->transactions().in_transaction())
+      throw std::logic_error("the deletion of old prescriptions cannot run inside a transaction");
+    folder_ = container_->folder();
+    (void)first_kept_day(first_year);
   }
 
-  store::work_area& area(std::string_view name) { return areas_.area("prune_" + std::string(name)); }
-  const pruned_table& table(std::string_view name) const {
-    for (const auto& t : tables_)
-      if (t.name == name) return t;
-    throw std::logic_error("no such pruned table");
-  }
-
-  // forg keeps the prescriptions of the year and later, in date order.
-  void keep_recent_prescriptions() {
-    store::work_area& forg = open_exclusive(areas_, table("forg"), "datum");
-    const fs::path kept_file = temp_tables(folder_)[0];
-    forg.table().copy_structure(kept_file);
-    {
-      store::tagged_table kept(files_, kept_file, {});
-      store::cursor& c = forg.pointer();
-      for (bool on = c.go_top(); on; on = c.skip()) {
-        const auto d = c.date("datum");
-        if (d && !d->empty() && d->year() >= first_year_) append_copy(kept, c.record());
+  pruning_result run() {
+    pruning_result result;
+    try {
+      finish_interrupted_pruning(files_, folder_, mb_);
+      if (!hold_tables()) {
+        mb_.show(pruning_in_use_message());
+        result.outcome = pruning_outcome::in_use;
+        return result;
       }
-      forg.table().zap();
-      forg.table().append_from(kept);
+      if (const auto stop = plan_and_ask()) {
+        close_tables();
+        result.outcome = *stop;
+        return result;
+      }
+      prepare();
+    } catch (...) {
+      undo_preparation();
+      return failure(std::current_exception(), pruning_outcome::failed);
     }
-    forg.pointer().set_order("");
-  }
-
-  int renumber() {
-    store::work_area& forgtet = open_exclusive(areas_, table("forgtet"), "sorszam");
-    store::work_area& forgdat = open_exclusive(areas_, table("forgdat"), "sorszam");
-    const auto temp = temp_tables(folder_);
-    forgtet.table().copy_structure(temp[1]);
-    forgdat.table().copy_structure(temp[2]);
-    store::tagged_table items(files_, temp[1], {});
-    store::tagged_table occasions(files_, temp[2], {});
-    store::cursor& forg = area("forg").pointer();
-    int n = 0;
-    for (bool on = forg.go_top(); on; on = forg.skip()) {
-      ++n;
-      if (hooks_.progress) hooks_.progress(n);
-      const std::string old_serial(forg.record().raw("sorszam"));
-      const std::string serial = serial_text(n);
-      move_rows(forgtet.pointer(), old_serial, serial, items);
-      move_rows(forgdat.pointer(), old_serial, serial, occasions);
-      forg.replace_raw("sorszam", serial);
+    result.deleted = plan_.deleted;
+    result.kept = static_cast<std::uint32_t>(plan_.kept.size());
+    try {
+      reached(pruning_point::switching);
+      switch_tables(files_.base(), folder_, names_, [this] { reached(pruning_point::renamed); });
+      finish();
+      reached(pruning_point::finished);
+    } catch (const store::store_error& e) {
+      // Done from the note on: the rest is put in place now, or left to
+      // the next start.
+      result.failure = e.what();
+      try {
+        switch_tables(files_.base(), folder_, names_);
+        finish();
+      } catch (...) {
+        drop_held();
+        return failure(std::current_exception(), pruning_outcome::unfinished);
+      }
+    } catch (...) {
+      drop_held();  // the next start completes the switch
+      throw;
     }
-    return n;
+    result.outcome = pruning_outcome::done;
+    mb_.show(pruning_done_message(first_year_, result.deleted, result.kept));
+    return result;
   }
 
-  void refill_items() {
-    const auto temp = temp_tables(folder_);
-    for (const auto& [name, file] : {std::pair{"forgtet", temp[1]}, std::pair{"forgdat", temp[2]}}) {
-      store::tagged_table renumbered(files_, file, {});
-      store::work_area& a = area(name);
-      a.table().zap();
-      a.table().append_from(renumbered);
+ private:
+  void reached(pruning_point p) {
+    if (hooks_.reached) hooks_.reached(p);
+  }
+
+  store::work_area& area(std::string_view name) { return areas_.area(alias_of(name)); }
+
+  // The three tables for exclusive use; false when another user has one.
+  bool hold_tables() {
+    std::vector<fs::path> paths;
+    for (const auto& t : pruned_tables) {
+      const auto file = container_->find_table(t.name);
+      if (!file) throw store::store_error(std::string(t.name) + ": not listed in the container");
+      paths.push_back(*file);
+    }
+    {
+      // Asked first, so that a refusal can be told apart from a failure.
+      std::vector<std::unique_ptr<store::table_share>> probes;
+      for (const fs::path& p : paths) {
+        probes.push_back(files_.share(p, store::share_mode::exclusive));
+        if (!probes.back()) return false;
+      }
+    }
+    for (std::size_t i = 0; i < pruned_tables.size(); ++i) {
+      const std::string_view name = pruned_tables[i].name;
+      areas_.open({paths[i].string(), alias_of(name), name == "forg" ? "datum" : "",
+                   store::share_mode::exclusive});
+      opened_.push_back(alias_of(name));
+      names_.push_back(names_for(files_, name, pruned_tables[i].fresh_stem, paths[i]));
+    }
+    // The files must hold every committed change, and no journal frame
+    // may name them when they are renamed.
+    container_->transactions().commit_pending();
+    container_->transactions().checkpoint();
+    reached(pruning_point::tables_held);
+    return true;
+  }
+
+  Date stored_tbzar() {
+    store::work_area& ceg = areas_.open({"ceg", alias_of("ceg")});
+    Date tbzar;
+    try {
+      if (ceg.pointer().go_top()) tbzar = ceg.pointer().date("tbzar").value_or(Date{});
+    } catch (...) {
+      areas_.close(alias_of("ceg"));
+      throw;
+    }
+    areas_.close(alias_of("ceg"));
+    return tbzar;
+  }
+
+  // The plan, and why not to go on: a refusal, nothing to do, or No.
+  std::optional<pruning_outcome> plan_and_ask() {
+    plan_ = make_pruning_plan(area("forg").pointer(), first_year_, stored_tbzar());
+    if (plan_.first_unsettled) {
+      mb_.show(pruning_unsettled_message(plan_));
+      return pruning_outcome::unsettled;
+    }
+    if (plan_.deleted == 0) {
+      mb_.show(pruning_nothing_message(plan_));
+      return pruning_outcome::nothing;
+    }
+    if (plan_.kept.size() > 999999)
+      throw store::store_error("more than 999 999 prescriptions to renumber");
+    if (mb_.show(pruning_question(plan_)) != mb_answer::yes) return pruning_outcome::declined;
+    return std::nullopt;
+  }
+
+  pruning_marker note(pruning_state state) const {
+    return {.state = state,
+            .first_year = first_year_,
+            .deleted = plan_.deleted,
+            .kept = static_cast<std::uint32_t>(plan_.kept.size()),
+            .tables = names_};
+  }
+
+  // Everything up to the point from which the deletion counts as done.
+  void prepare() {
+    write_marker(files_, folder_, note(pruning_state::preparing));
+    noted_ = true;
+    reached(pruning_point::note_written);
+    drop_fresh_tables(files_, folder_, names_);
+    std::array<store::tagged_table*, 3> tables{};
+    for (std::size_t i = 0; i < 3; ++i) tables[i] = &area(pruned_tables[i].name).table();
+    build_fresh_tables(files_, tables, plan_.kept, names_, hooks_.progress);
+    reached(pruning_point::fresh_built);
+    // Locked before the switch gives them the tables' names, so nobody
+    // can open them in between.
+    std::vector<fs::path> fresh;
+    for (const auto& t : names_) fresh.push_back(t.fresh);
+    fresh_held_ = std::make_unique<held_files>(files_, fresh);
+    switch_noted_ = true;  // from the first byte of the note on
+    write_marker(files_, folder_, note(pruning_state::switching));
+  }
+
+  // The old tables are closed (their files are the backups now; closing
+  // writes nothing, as nothing was changed through them), then the note
+  // goes.
+  void finish() {
+    close_tables();
+    fresh_held_.reset();
+    remove_marker(files_, folder_);
+  }
+
+  // Before the switch: the fresh tables go, then the note. A note that
+  // may say "switching" is turned back first, so that it never names
+  // fresh tables that are gone; whatever cannot be undone now is left to
+  // the next start, which finds the note.
+  void undo_preparation() noexcept {
+    drop_held();
+    if (!noted_) return;
+    try {
+      if (switch_noted_) write_marker(files_, folder_, note(pruning_state::preparing));
+      drop_fresh_tables(files_.base(), folder_, names_);
+      remove_marker(files_, folder_);
+    } catch (...) {
+      // Left to the next start.
     }
   }
 
-  void relist() {
-    for (const auto& t : tables_)
-      if (!container_->find_table(t.name)) container_->add_table(t.name, t.file.filename());
+  void drop_held() noexcept {
+    try {
+      close_tables();
+    } catch (...) {
+      // Nothing was written through them; the areas are gone regardless.
+    }
+    fresh_held_.reset();
   }
 
-  void remove_temp_tables() {
-    for (const auto& f : temp_tables(folder_)) remove_table_files(files_, f);
+  void close_tables() {
+    while (!opened_.empty()) {
+      const std::string alias = opened_.back();
+      opened_.pop_back();
+      areas_.close(alias);
+    }
+  }
+
+  pruning_result failure(std::exception_ptr e, pruning_outcome outcome) {
+    pruning_result r;
+    r.outcome = outcome;
+    try {
+      std::rethrow_exception(e);
+    } catch (const store::store_error& failure) {
+      r.failure = failure.what();
+    }
+    mb_.show(outcome == pruning_outcome::failed ? pruning_failed_message(r.failure)
+                                                : pruning_unfinished_message(r.failure));
+    return r;
   }
 
   store::work_areas& areas_;
-  store::vfs& files_;
+  store::lock_vfs& files_;
   int first_year_;
+  message_box& mb_;
   const pruning_hooks& hooks_;
   store::container* container_ = nullptr;
   fs::path folder_;
-  std::vector<pruned_table> tables_;
+  std::vector<std::string> opened_;
+  std::vector<pruned_files> names_;
+  pruning_plan plan_;
+  bool noted_ = false;         // the note may be on disk
+  bool switch_noted_ = false;  // and may say "switching"
+  std::unique_ptr<held_files> fresh_held_;
 };
 
 }  // namespace
 
 std::string backup_name(const std::string& table) { return table + "ment"; }
 
-pruning_result prune_prescriptions(store::work_areas& areas, int first_year,
+pruning_result prune_prescriptions(store::work_areas& areas, int first_year, message_box& mb,
                                    const pruning_hooks& hooks) {
-  pruning_result result;
-  pruning_run run(areas, first_year, hooks);
-  try {
-    run.back_up();
-  } catch (const std::exception& e) {
-    result.failure = e.what() + run.close_ours();
-    result.changed_nothing = result.tables_as_before = true;
-    return result;
-  }
-  try {
-    result.kept = run.prune();
-    result.done = true;
-    return result;
-  } catch (const std::exception& e) {
-    result.failure = e.what();
-  }
-  try {
-    result.failure += run.restore();
-    result.tables_as_before = true;
-  } catch (const std::exception& e) {
-    result.failure += std::string("\n") + e.what();
-  }
-  return result;
+  pruning_run run(areas, first_year, mb, hooks);
+  return run.run();
 }
 
-message pruning_failure_message(const pruning_result& result, const fs::path& folder) {
-  std::string text;
-  if (result.changed_nothing)
-    text = "A régi vények törlése nem indult el, az adatok változatlanok.";
-  else if (result.tables_as_before)
-    text = "A régi vények törlése nem sikerült, a vények a mentésből visszaállítva.";
-  else
-    text = "A régi vények törlése nem sikerült, és a mentés visszaállítása sem!\n"
-           "A mentések (forgment, forgtetment, forgdatment) itt vannak: " +
-           folder.string();
-  return {.text = text + "\n" + result.failure, .title = "HIBA", .icon = mb_icon::stop};
+pruning_recovery finish_interrupted_pruning(store::lock_vfs& files, const fs::path& folder,
+                                            message_box& mb) {
+  const std::optional<pruning_marker> m = read_marker(files, folder);
+  if (!m) {
+    // Killed before its note was whole: nothing had changed. Tables under
+    // the fresh names without a note are not this program's work (an
+    // older version left them) and are left for whoever repairs by hand.
+    remove_marker(files, folder);
+    return pruning_recovery::nothing;
+  }
+  std::vector<fs::path> involved;
+  for (const auto& t : m->tables) {
+    involved.push_back(t.table);
+    involved.push_back(t.fresh);
+  }
+  const held_files held(files, involved);
+  if (m->state == pruning_state::preparing) {
+    drop_fresh_tables(files.base(), folder, m->tables);
+    remove_marker(files, folder);
+    mb.show(pruning_rolled_back_message(code_of(folder), m->first_year));
+    return pruning_recovery::rolled_back;
+  }
+  switch_tables(files.base(), folder, m->tables);
+  remove_marker(files, folder);
+  mb.show(pruning_completed_message(code_of(folder), m->first_year, m->deleted, m->kept));
+  return pruning_recovery::completed;
 }
 
 }  // namespace balnex::masterdata

@@ -4,60 +4,83 @@
 // (forgtet) and occasions (forgdat) follow them with the same numbers;
 // items and occasions of the deleted prescriptions go with them.
 //
-// The three tables are copied, indexes included, to forgment,
-// forgtetment and forgdatment before anything changes (the next run
-// overwrites them). The work is done on the tables as free tables: they
-// are taken out of the code folder's container first and listed in it
-// again at the end. If any step fails half-way, the three tables are put
-// back from those copies and listed again, so a failure never leaves a
-// half-renumbered folder; the result says what happened, for the user.
+// All or nothing, whenever the program is killed: the renumbered tables
+// are written beside forg, forgtet and forgdat, which are only read, and
+// synced; only then a note in the code folder (pruning_marker.h) says that
+// they take over, and they are renamed into place, the old tables becoming
+// the backups forgment, forgtetment and forgdatment (pruning_switch.h).
+// The backups are replaced only then, by a state that was whole. The next
+// start (finish_interrupted_pruning) completes a run whose note says so and
+// rolls back any other, and tells the user which. The tables stay listed in
+// the container throughout; they are held for exclusive use from before
+// the question until the new ones are in place, the new ones locked before
+// they take the tables' names.
 //
-// Called by the company form; tests drive it directly, failing it at each
-// stage through the hooks.
+// Before anything changes, a year that would delete a prescription dated
+// after the last settlement (ceg.tbzar) is refused, and the user is asked
+// once, with the numbers. Messages go through the message box; the company
+// form calls this, tests drive it directly, breaking it off at each point
+// through the hooks.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "masterdata/company/pruning_build.h"
 #include "routines/message_box.h"
 #include "store/cursor/work_area.h"
 
 namespace balnex::masterdata {
 
-enum class pruning_stage {
-  backed_up,          // the copies are taken; nothing changed yet
-  out_of_container,   // the tables are free tables now
-  forg_rewritten,     // forg holds the kept prescriptions in date order
-  items_renumbered,   // the new items and occasions are ready, forg renumbered
-  tables_refilled,    // forgtet and forgdat hold them; the container is next
+// The points at which the work may break off, in order.
+enum class pruning_point {
+  tables_held,   // the three tables in exclusive use, nothing changed
+  note_written,  // the note "preparing" is there
+  fresh_built,   // the renumbered tables are complete and synced
+  switching,     // the note says they take over: done from here on
+  renamed,       // after each rename of the switch
+  finished,      // the old tables closed, the note gone
 };
 
 struct pruning_hooks {
-  // The running number of the prescription being renumbered, from 1.
-  std::function<void(int n)> progress;
-  std::function<void(pruning_stage)> reached;
+  pruning_progress_fn progress;
+  std::function<void(pruning_point)> reached;
+};
+
+enum class pruning_outcome {
+  done,
+  in_use,      // another user has one of the tables open
+  unsettled,   // the year would delete prescriptions not yet settled
+  nothing,     // no prescription before the year
+  declined,    // the user answered No
+  failed,      // broken off before the switch: nothing changed
+  unfinished,  // broken off after it; the next start completes it
 };
 
 struct pruning_result {
-  bool done = false;
-  int kept = 0;
-  // On failure: whether the tables are as they were (nothing had changed,
-  // or they were put back from the copies), and what went wrong.
-  bool tables_as_before = false;
-  bool changed_nothing = false;
-  std::string failure;
+  pruning_outcome outcome = pruning_outcome::failed;
+  std::uint32_t deleted = 0, kept = 0;
+  std::string failure;  // what went wrong, for failed and unfinished
 };
 
 // Keeps the prescriptions whose forg.datum is in `first_year` or later.
-// REQUIRES: areas has the code folder's container as its current one, and
-// none of forg, forgtet, forgdat open (they are taken for exclusive use;
-// another user holding one makes it fail with nothing changed).
-pruning_result prune_prescriptions(store::work_areas& areas, int first_year,
+// REQUIRES: areas has the code folder's container as its current one, no
+// open transaction, and none of forg, forgtet, forgdat open; 1 <= first_year
+// <= 9999. Failures of the files are told to the user and returned; other
+// exceptions pass, after the run has been undone or left to the next start.
+pruning_result prune_prescriptions(store::work_areas& areas, int first_year, message_box& mb,
                                    const pruning_hooks& hooks = {});
 
-// What the user is told after a failed run (stop icon, title "HIBA").
-message pruning_failure_message(const pruning_result& result, const std::filesystem::path& folder);
+enum class pruning_recovery { nothing, rolled_back, completed };
+
+// Run where a code folder is opened, before its tables are used: finishes
+// a deletion that was broken off there, and tells the user what it found.
+// Throws store_error when another user has the tables open or the files
+// cannot be put right.
+pruning_recovery finish_interrupted_pruning(store::lock_vfs& files,
+                                            const std::filesystem::path& folder, message_box& mb);
 
 // The backup of a table: "forg" -> "forgment".
 std::string backup_name(const std::string& table);

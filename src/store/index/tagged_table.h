@@ -43,6 +43,12 @@
 //    program's index of a table it shares) is left alone.
 //  - Opened read-only, a rebuilt index lives in memory and the files on
 //    disk stay untouched.
+//  - Another writer of the table (another process, another work area) is
+//    kept out by the table's append lock (table.h, lock_offsets.h), which
+//    covers the index too: each write takes it, reopens the index when the
+//    table shows that somebody else wrote meanwhile, and gives it back
+//    when both files are flushed (with auto_flush off, at flush()). The
+//    index is opened, and rebuilt on open, under it as well.
 //  - With auto_flush on (the default) every write operation ends with
 //    flush(). One that throws before the table's pages reach its file
 //    leaves both files as they were; one that throws while the index is
@@ -202,6 +208,7 @@ class tagged_table {
   pager* index_pages() { return index_ ? &index_->pages() : nullptr; }
 
  private:
+  class append_hold;
   class write_scope;
   struct create_tag {};
   tagged_table(create_tag, vfs& fs, const std::filesystem::path& path,
@@ -221,6 +228,8 @@ class tagged_table {
   std::vector<tag_def> current_tags() const;
   void insert_keys(std::uint32_t recno, std::string_view record);
   void rebuild_after_structure_change();
+  void follow_other_writer(std::uint32_t records_before);
+  void end_writing() noexcept;
   template <class Write>
   auto replace_field(std::uint32_t recno, std::size_t field, Write&& write);
   bool read_only() const { return mode_ == open_mode::read_only; }
@@ -237,6 +246,7 @@ class tagged_table {
   bool auto_flush_ = true;
   write_listener* listener_ = nullptr;
   bool failed_ = false;  // a failed write could not be undone: no more writes
+  int writing_ = 0;      // append_holds open
   std::uint64_t tag_generation_ = 0;
   std::uint64_t renumber_generation_ = 0;
   std::vector<key_bytes> old_keys_;  // per tag, for replace

@@ -7,6 +7,7 @@
 #include "store/file/memory_vfs.h"
 #include "store/table/table_signature.h"
 #include "store/index/tagged_table.h"
+#include "store/index/tagged_table_append_hold.h"
 
 namespace balnex::store {
 namespace {
@@ -29,6 +30,10 @@ tagged_table::tagged_table(vfs& fs, const std::filesystem::path& path,
       mode_(options.mode),
       table_(table::open(fs, path, without_auto_flush(options))),
       auto_flush_(options.auto_flush) {
+  table_.keep_append_lock(true);
+  // No other writer may change the files while the index is checked, and
+  // perhaps rebuilt.
+  append_hold hold(*this, false);
   attach_index(tags);
 }
 
@@ -39,6 +44,8 @@ tagged_table::tagged_table(create_tag, vfs& fs, const std::filesystem::path& pat
       mode_(options.mode),
       table_(table::create(fs, path, fields, without_auto_flush(options))),
       auto_flush_(options.auto_flush) {
+  table_.keep_append_lock(true);
+  append_hold hold(*this, false);
   // An index left from an earlier table of this name describes other records.
   for (const auto& p : index_path_candidates(path)) fs.remove(p);
   index_path_ = index_path_for(fs, path);
@@ -198,6 +205,7 @@ void tagged_table::repair(index_repair::reason why, std::string detail) {
 void tagged_table::rebuild_tags(std::span<const tag_def> tags, rebuild_mode mode) {
   flush();
   std::vector<tag_def> defs(tags.begin(), tags.end());
+  append_hold hold(*this);
   if (!index_) {
     adopt_index(new_index_file());
     mode = rebuild_mode::drop_others;

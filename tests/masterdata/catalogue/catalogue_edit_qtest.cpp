@@ -137,6 +137,52 @@ class catalogue_edit_test : public QObject {
     QCOMPARE(*fx.areas().area("cikkek").pointer().number("rfar"), Decimal(3000));
   }
 
+  void cikkek_save_checks_every_box_again() {
+    catalogue_fixture fx;
+    fx.add_services({row("110111111", "Gyógymasszázs", 1500, 1450, " 50", 700)});
+    test_context t;
+    t.ctx.areas = &fx.areas();
+    cikkek_form form(nullptr, t.ctx);
+    QVERIFY(show_and_wait(&form));
+    store::cursor& p = fx.areas().area("cikkek").pointer();
+
+    // The TB price was checked against 1 500; the consumer price is then
+    // lowered to 100 and Save pressed at once, from the consumer price box.
+    press(*form.gomb, button::modify);
+    form.current.far->setFocus();
+    form.current.far->selectAll();
+    QTest::keyClick(form.current.far, Qt::Key_Backspace);
+    type_chars(form.current.far, QStringLiteral("100"));
+    press(*form.gomb, button::save);
+    QCOMPARE(form.gomb->state(), edit_state::modify);
+    QCOMPARE(focused(), form.current.tbar);  // the first box whose check fails
+    QVERIFY(t.mb.messages().empty());        // a price check says nothing
+    // The support amount (700) fails too, but only the first box answers.
+    QCOMPARE(*p.number("tbar"), Decimal(1450));
+
+    // Nothing was written: another session still reads the old prices.
+    {
+      auto other = store::open_table(store::posix_vfs(),
+                                     fx.program_folder() / "D123456" / "cikkek.dbf",
+                                     store::table_definition("cikkek"));
+      QCOMPARE(*other.record(1).number("far"), Decimal(1500));
+    }
+    form.current.tbar->selectAll();
+    QTest::keyClick(form.current.tbar, Qt::Key_Backspace);
+    type_and_tab(form.current.tbar, QStringLiteral("100"));
+    press(*form.gomb, button::save);
+    QCOMPARE(focused(), form.current.tbft);  // 700 above the consumer price of 100
+    QCOMPARE(form.gomb->state(), edit_state::modify);
+    form.current.tbft->selectAll();
+    QTest::keyClick(form.current.tbft, Qt::Key_Backspace);
+    type_chars(form.current.tbft, QStringLiteral("50"));
+    press(*form.gomb, button::save);
+    QCOMPARE(form.gomb->state(), edit_state::browse);
+    QCOMPARE(*p.number("far"), Decimal(100));
+    QCOMPARE(*p.number("tbar"), Decimal(100));
+    QCOMPARE(*p.number("tbft"), Decimal(50));
+  }
+
   void cikkek_new_service_code() {
     catalogue_fixture fx;
     fx.add_services({row("110111111", "Gyógymasszázs", 3000, 2800),
@@ -155,6 +201,15 @@ class catalogue_edit_test : public QObject {
     QCOMPARE(focused(), form.cikknev);
     QCOMPARE(fx.areas().area("cikkek").pointer().order(), std::string("cikknev"));
     type_chars(form.cikknev, QStringLiteral("Iszappakolás"));
+    // Both price sets of a new service pass their rules before it is saved.
+    press(*form.gomb, button::save);
+    QCOMPARE(form.gomb->state(), edit_state::append);
+    QCOMPARE(focused(), form.current.far);
+    for (const cikkek_form::price_set* set : {&form.current, &form.old}) {
+      type_and_tab(set->far, QStringLiteral("2000"));
+      type_and_tab(set->tbar, QStringLiteral("2000"));
+      type_and_tab(set->tbsz, QStringLiteral("50"));
+    }
     QVERIFY(!save_screenshot(&form, QStringLiteral("cikkek_append")).isEmpty());
     press(*form.gomb, button::save);
     QCOMPARE(form.gomb->state(), edit_state::browse);

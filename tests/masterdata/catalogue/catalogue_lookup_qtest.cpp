@@ -1,11 +1,13 @@
 // The service lookup, the fund catalogue window with its take-over, and
 // the repricing window.
-#include <QTimer>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "catalogue_fixture.h"
 #include "editing/window_support.h"
 #include "masterdata/catalogue/atarazas_form.h"
+#include "masterdata/catalogue/catalogue_tables.h"
 #include "masterdata/catalogue/lookup_form.h"
 #include "masterdata/catalogue/oep_form.h"
 #include "store/cursor/work_area_routines.h"
@@ -48,7 +50,8 @@ class catalogue_lookup_test : public QObject {
     store::kinyit(fx.areas(), "cikkek", "cikkek", "cikk");
     store::work_area& cikkek = fx.areas().area("cikkek");
 
-    lookup_form form(nullptr, cikkek, lookup_kind::services);
+    environment env;
+    lookup_form form(nullptr, env, cikkek, lookup_kind::services);
     QVERIFY(show_and_wait(&form));
     QCOMPARE(form.list->model()->data(form.list->model()->index(0, 2)).toString(),
              QStringLiteral("h  e "));
@@ -57,11 +60,16 @@ class catalogue_lookup_test : public QObject {
     QVERIFY(!save_screenshot(&form, QStringLiteral("cikker")).isEmpty());
     form.search->setFocus();
     type_chars(form.search, QStringLiteral("1102"));
-    QTest::keyClick(form.search, Qt::Key_Tab);
+    // The list follows each letter typed, before the box is left.
     QCOMPARE(QString::fromStdString(cikkek.pointer().text("cikk")), QStringLiteral("110222220"));
     QCOMPARE(form.amounts[2]->text(), QStringLiteral("0,00"));
-    QTest::keyClick(form.list, Qt::Key_Return);
+    QTest::keyClick(form.search, Qt::Key_Tab);
+    QCOMPARE(QString::fromStdString(cikkek.pointer().text("cikk")), QStringLiteral("110222220"));
+    QCOMPARE(focused(), static_cast<QWidget*>(form.list->view()));
+    QTest::keyClick(form.list->view(), Qt::Key_Return);  // on the name column
     QCOMPARE(form.chosen(), std::string("110222220"));
+    QCOMPARE(env.cikk, std::string("110222220"));
+    QCOMPARE(env.cikknev, std::string("Súlyfürdő"));
   }
 
   void cikker_with_texts() {
@@ -69,21 +77,63 @@ class catalogue_lookup_test : public QObject {
     fx.add_services(services());
     store::kinyit(fx.areas(), "cikkek", "cikkek", "cikk");
     store::work_area& cikkek = fx.areas().area("cikkek");
-    // An existing code is answered without a window.
-    QCOMPARE(cikker(nullptr, cikkek, "110111121"), std::string("110111121"));
+    environment env;
+    // An existing code is answered without a window, and left where the
+    // prescription line reads it.
+    QCOMPARE(cikker(nullptr, env, cikkek, "110111121"), std::string("110111121"));
+    QCOMPARE(env.cikk, std::string("110111121"));
+    QCOMPARE(env.cikknev, std::string("Gyógymasszázs csoportos"));
 
-    // A name: the list opens on it; Esc answers blank and the pointer
-    // stays where the search left it.
-    on_next_window([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-    QCOMPARE(cikker(nullptr, cikkek, "súly"), std::string());
+    // A name: the list opens on it; Esc from the name column answers blank
+    // and blanks m.cikk and m.cikknev; the pointer stays where the search
+    // left it.
+    on_next_window([](QWidget* w) {
+      auto* form = qobject_cast<lookup_form*>(w);
+      QCOMPARE(form->list->current_column(), 1);
+      QTest::keyClick(form->list->view(), Qt::Key_Escape);
+    });
+    QCOMPARE(cikker(nullptr, env, cikkek, "súly"), std::string());
+    QCOMPARE(env.cikk, std::string());
+    QCOMPARE(env.cikknev, std::string());
     QCOMPARE(QString::fromStdString(cikkek.pointer().text("cikk")), QStringLiteral("110222220"));
     QCOMPARE(cikkek.pointer().order(), std::string("cikknev"));
 
+    // Enter on the code column answers the code and leaves m.cikk alone.
     on_next_window([](QWidget* w) {
       auto* form = qobject_cast<lookup_form*>(w);
-      QTest::keyClick(form->list, Qt::Key_Return);
+      QTest::keyClick(form->list->view(), Qt::Key_Left);
+      QCOMPARE(form->list->current_column(), 0);
+      QTest::keyClick(form->list->view(), Qt::Key_Return);
     });
-    QCOMPARE(cikker(nullptr, cikkek, "gyógym e"), std::string("110111111"));
+    QCOMPARE(cikker(nullptr, env, cikkek, "gyógym e"), std::string("110111111"));
+    QCOMPARE(env.cikk, std::string());
+  }
+
+  void side_panel_shows_the_selected_row_or_nothing() {
+    catalogue_fixture fx;
+    fx.add_entries({row("110111111", "Gyógymasszázs", 3000, 2800, " 50", 1500),
+                    row("110555550", "Iszappakolás", 4000, 3500, "100", 3500)});
+    store::kinyit(fx.areas(), oep_table_path(fx.areas()), "oep", "cikk");
+    store::work_area& oep = fx.areas().area("oep");
+    environment env;
+    lookup_form form(nullptr, env, oep, lookup_kind::fund_catalogue);
+    QVERIFY(show_and_wait(&form));
+    QCOMPARE(form.amounts[0]->text(), QStringLiteral("3 000,00"));
+    // A search past the last code finds nothing: no row is selected, and
+    // the panel shows no figures, also once the list has the focus again.
+    form.search->setFocus();
+    type_chars(form.search, QStringLiteral("999"));
+    QTest::keyClick(form.search, Qt::Key_Tab);
+    QVERIFY(oep.pointer().eof());
+    form.list->setFocus();
+    QApplication::processEvents();
+    QVERIFY(form.list->view()->selectionModel()->selectedRows().isEmpty());
+    for (QLineEdit* box : form.amounts) QCOMPARE(box->text(), QString());
+    QVERIFY(oep.pointer().eof());  // the pointer stayed where the search left it
+    // Up goes to the last entry, and its figures show.
+    QTest::keyClick(form.list->view(), Qt::Key_Up);
+    QCOMPARE(QString::fromStdString(oep.pointer().text("cikk")), QStringLiteral("110555550"));
+    QCOMPARE(form.amounts[0]->text(), QStringLiteral("4 000,00"));
   }
 
   void oep_takes_entries_over() {

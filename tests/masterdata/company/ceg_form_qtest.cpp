@@ -271,7 +271,7 @@ class ceg_form_test : public QObject {
     QCOMPARE(r.f.raw_rows("ceg"), before);
   }
 
-  void letter_t_shows_the_deletion_which_keeps_the_year_on() {
+  void letter_t_shows_the_deletion_which_asks_and_keeps_the_year_on() {
     window_rig r;
     r.f.add_prescriptions({{1, ymd(2023, 12, 31)}, {2, ymd(2024, 1, 1)}, {3, ymd(2024, 2, 1)}});
     ceg_form form(nullptr, r.ctx);
@@ -282,11 +282,22 @@ class ceg_form_test : public QObject {
     QCOMPARE(form.pruning_year_box()->shown_text(), std::string("2024"));
     QCOMPARE(form.pruning_progress()->text(), QStringLiteral("-------"));
     QVERIFY(!save_screenshot(&form, "ceg_forg_torles").isEmpty());
+    // No: the form stays, for another year, and nothing changes.
+    r.mb.add_answer(mb_answer::no);
+    QTest::mouseClick(form.pruning_button(), Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.pruning_button()->isEnabled());
+    QCOMPARE(r.mb.messages().size(), std::size_t(1));
+    QCOMPARE(r.mb.messages()[0].buttons, mb_buttons::yes_no);
+    QCOMPARE(r.f.keys("forg").size(), std::size_t(3));
+    // Yes: done, told, and the form closes without writing its copy back.
+    r.mb.add_answer(mb_answer::yes);
     QTest::mouseClick(form.pruning_button(), Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Rejected));
-    QCOMPARE(form.pruning_progress()->text(), QStringLiteral("2"));
+    QCOMPARE(form.pruning_progress()->text(), QStringLiteral("Indexek: 3 / 3"));
     QCOMPARE(r.f.keys("forg"), (std::vector<std::string>{serial(1), serial(2)}));
-    QVERIFY(r.mb.messages().empty());
+    QCOMPARE(r.mb.messages().size(), std::size_t(3));
+    QCOMPARE(r.mb.messages()[2].icon, mb_icon::information);
   }
 };
 

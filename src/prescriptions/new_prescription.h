@@ -1,0 +1,62 @@
+// new_prescription: what New fills into the blank record it appended to
+// forg (set_etc_control), inside the transaction that New opened.
+//
+// 1. The installation's placeholder goes: record 1, when it has an empty
+//    serial and is not the new record itself, is deleted (Undo brings it
+//    back with the rest of the transaction).
+// 2. The serial: take_next_serial (below).
+// 3. Record date, dispensing place and legal title come from the
+//    prescription with the highest serial: its record date, its place (or
+//    "3000" when empty) and its title (or 1 when 0). Without one, or when
+//    its record date is empty: today, "3000" and 1.
+// Every other field of the new record stays empty. Qt-free.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "routines/date.h"
+#include "store/index/tagged_table.h"
+
+namespace balnex::prescriptions {
+
+inline constexpr std::string_view default_place = "3000";
+
+// The highest serial number in forg (0 when no record has one), read
+// through the sorszam tag: blank serials sort first, so the new blank
+// record and the placeholder never count.
+int highest_serial(store::tagged_table& forg);
+
+// THE ONE PLACE a new prescription's serial number comes from: today the
+// highest serial + 1, computed when New is pressed. With several desks on
+// one folder that number must be taken under a lock the other desks
+// respect; the engine's "next unique value under a lock" call replaces
+// this function (new_prescription_defaults takes it as a parameter, so the
+// caller hands in the locked one), and nothing else changes.
+using serial_taker = std::function<int(store::tagged_table& forg)>;
+int take_next_serial(store::tagged_table& forg);
+
+struct prescription_defaults {
+  std::string sorszam;  // six characters, right-aligned
+  Date datum;
+  std::string forghely;
+  int jog = 1;
+};
+
+// The defaults as set_etc_control writes them. Reads only.
+prescription_defaults new_prescription_defaults(store::tagged_table& forg, Date today,
+                                                const serial_taker& take = take_next_serial);
+
+// Removes the placeholder and writes the defaults into the new record
+// `new_recno`; returns what it wrote.
+prescription_defaults fill_new_prescription(store::tagged_table& forg, std::uint32_t new_recno,
+                                            Date today,
+                                            const serial_taker& take = take_next_serial);
+
+// Step 1 alone: true when the placeholder was there and is now deleted.
+bool remove_placeholder(store::tagged_table& forg, std::uint32_t new_recno);
+
+}  // namespace balnex::prescriptions
