@@ -21,9 +21,12 @@ settlement_period current_period(store::cursor& ceg) {
 
 closing_result close_period(store::work_area& ceg, store::container* current,
                             const settlement_period& shown) {
-  store::cursor& c = ceg.pointer();
-  if (!c.go_top()) throw std::runtime_error("ceg: the company record is missing");
-  const std::uint32_t recno = c.recno();
+  std::uint32_t recno = 0;
+  {
+    store::cursor find(ceg.table());
+    if (!find.go_top()) throw std::runtime_error("ceg: the company record is missing");
+    recno = find.recno();
+  }
   if (!ceg.lock_record(recno)) return {closing_outcome::record_in_use, shown};
   struct unlock_at_end {
     store::work_area& area;
@@ -35,12 +38,19 @@ closing_result close_period(store::work_area& ceg, store::container* current,
 
   std::optional<store::transaction_guard> txn;
   if (ceg.in_container() && current != nullptr) txn.emplace(current->transactions());
-  // Under the lock the record shows what other desks have committed.
-  const settlement_period now = current_period(c);
-  if (now != shown) return {closing_outcome::moved_meanwhile, now};
-  c.replace_date("tbzar", shown.datum2);
+  // Cursors made after the lock and the begin, which show what other
+  // desks have committed (an older cursor may still stand where their
+  // commits moved things).
+  settlement_period now;
+  {
+    store::cursor c(ceg.table());
+    now = current_period(c);
+    if (now != shown) return {closing_outcome::moved_meanwhile, now};
+    c.replace_date("tbzar", shown.datum2);
+  }
   if (txn) txn->commit();
-  return {closing_outcome::closed, current_period(c)};
+  store::cursor after(ceg.table());
+  return {closing_outcome::closed, current_period(after)};
 }
 
 void empty_settlement_folder(const fs::path& folder) {
