@@ -2,7 +2,10 @@
 // file, the readers' messages as the user sees them, the header viewer's
 // boxes and rewrite, the data viewer's grid, counters, line numbers,
 // editing, rewrite and views.
+#include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
@@ -17,6 +20,7 @@
 #include "settlement/check/ellen_frg_form.h"
 #include "settlement/check/grid_cell_editor.h"
 #include "settlement/check/header_file.h"
+#include "settlement/check/qt_file_open_dialog.h"
 #include "settlement/check/tblemez_form.h"
 #include "store/table/table.h"
 
@@ -49,6 +53,31 @@ struct rig {
 QColor background_of(QAbstractItemView* grid) {
   const QImage shot = grid->viewport()->grab().toImage();
   return shot.pixelColor(5, shot.height() - 5);  // below the last row
+}
+
+// A double click as Qt's item views take it: a click, then the second press.
+void double_click(QAbstractItemView* grid, QPoint at) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Runs `action` on the file dialog once it is open, and again every 20 ms
+// until the dialog has closed (it reads its folder in a thread of its own
+// and may not take a file at once); gives up after four seconds.
+void on_file_dialog(std::function<void(QFileDialog&)> action) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+    QFileDialog* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<QFileDialog*>(w); f != nullptr && f->isVisible()) d = f;
+    if (d != nullptr) action(*d);
+    if ((d != nullptr && !d->isVisible()) || ++*tries > 200) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(20);
 }
 
 frg_viewer_setup setup_for(const fs::path& path, bool six) {
@@ -323,7 +352,7 @@ class check_window_test : public QObject {
     QVERIFY(v.isVisible());
     // A double click edits too (and widens the view).
     const QRect cell = v.grid->visualRect(v.grid->model()->index(2, taj));
-    QTest::mouseDClick(v.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    double_click(v.grid, cell.center());
     QVERIFY(v.cell_editor().is_open());
     QVERIFY(v.wide());
     v.cell_editor().editor()->setText(QStringLiteral("348ŐSZ"));
@@ -412,9 +441,16 @@ class check_window_test : public QObject {
     QVERIFY(!(main.windowState() & Qt::WindowMaximized));
     QCOMPARE(v.size(), normal);
     const QRect cell = v.grid->visualRect(v.grid->model()->index(0, 0));
-    QTest::mouseDClick(v.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    double_click(v.grid, cell.center());
     QVERIFY(v.wide());
     QVERIFY(!v.cell_editor().is_open());  // read-only: a double click only widens
+    QTest::mouseClick(v.switch_view, Qt::LeftButton);
+    // The program's main window is maximized: the normal view leaves it so.
+    main.showMaximized();
+    QTest::mouseClick(v.switch_view, Qt::LeftButton);
+    QTest::mouseClick(v.switch_view, Qt::LeftButton);
+    QVERIFY(!v.wide());
+    QVERIFY(main.windowState() & Qt::WindowMaximized);
   }
 
   void an_empty_data_file_is_an_empty_grid() {
@@ -429,6 +465,35 @@ class check_window_test : public QObject {
     v.save->click();
     QCOMPARE(bytes_of(frg), std::string("\x1a"));
     QCOMPARE(r.w.mb.texts(), std::vector<std::string>{"A jelentés tételadatok módosultak."});
+  }
+
+  void the_qt_file_dialog_shows_the_request_and_gives_the_file() {
+    balnex::testing::temp_folder tmp;
+    const fs::path file = tmp.file("tbfelad/FRG03401.TXT", "\x1a");
+    tmp.file("tbfelad/Frg03402.txt", "\x1a");
+    tmp.file("tbfelad/other.dat", "x");
+    qt_file_open_dialog dialog(nullptr);
+    const platform::file_open_request request{"TB adatállomány kiválasztása", "Kiválaszt",
+                                              tmp / "tbfelad", "Szövegfájlok", {"*.txt"}};
+    QString title, accept, filter, folder;
+    on_file_dialog([&](QFileDialog& d) {
+      title = d.windowTitle();
+      accept = d.labelText(QFileDialog::Accept);
+      filter = d.selectedNameFilter();
+      folder = d.directory().absolutePath();
+      // Typed into the name box, as the user does (selectFile leaves a box
+      // that has the focus alone).
+      d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QString::fromStdString(file.filename().string()));
+      static_cast<QDialog&>(d).accept();  // as its open button does
+    });
+    QCOMPARE(dialog.choose(request), std::optional<fs::path>(file));
+    QCOMPARE(title, QStringLiteral("TB adatállomány kiválasztása"));
+    QCOMPARE(accept, QStringLiteral("Kiválaszt"));
+    QCOMPARE(filter, QStringLiteral("Szövegfájlok (*.txt *.TXT)"));
+    QCOMPARE(folder, QString::fromStdString((tmp / "tbfelad").string()));
+    on_file_dialog([](QFileDialog& d) { d.reject(); });
+    QCOMPARE(dialog.choose(request), std::optional<fs::path>());
   }
 
   void the_registry_knows_both_windows() {

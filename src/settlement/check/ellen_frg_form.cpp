@@ -96,8 +96,15 @@ ellen_frg_form::ellen_frg_form(QWidget* parent, shell::form_context& ctx, frg_vi
   set_background(Qt::white);
   show_support();
   show_counters(rows_.current_row());
-  resize(normal_view_size);
   grid->setFocus();
+}
+
+void ellen_frg_form::showEvent(QShowEvent* event) {
+  modal_form::showEvent(event);  // fits the window to its contents the first time
+  if (sized_) return;
+  sized_ = true;
+  resize(normal_view_size);
+  shell::centre_window(this, parentWidget());
 }
 
 ellen_frg_form::~ellen_frg_form() {
@@ -168,7 +175,10 @@ void ellen_frg_form::set_wide(bool on) {
   QMainWindow* main = main_window_of(parentWidget());
   QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
   if (on) {
-    if (!wide_) normal_size_ = size();
+    if (!wide_) {
+      normal_size_ = size();
+      if (main != nullptr) main_state_ = main->windowState();
+    }
     wide_ = true;
     if (main != nullptr) main->showMaximized();
     if (s == nullptr) return;
@@ -179,7 +189,9 @@ void ellen_frg_form::set_wide(bool on) {
   } else {
     if (!wide_) return;
     wide_ = false;
-    if (main != nullptr) main->showNormal();
+    // The main window as it was before the wide view: the program keeps
+    // it maximized, and the normal view must not shrink it.
+    if (main != nullptr) main->setWindowState(main_state_);
     resize(normal_size_);
     shell::centre_window(this, nullptr);
   }

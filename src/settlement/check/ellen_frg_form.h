@@ -12,7 +12,8 @@
 // length turns the grid white and closes the viewer. "Képváltás: széles /
 // normál" and a double click switch to the wide view (the main window
 // maximized, the viewer along the screen's left edge as wide as the
-// screen); the switch goes back to the normal one.
+// screen); the switch goes back to the normal one (the main window as it
+// was before, the viewer centred at its normal size).
 #pragma once
 
 #include <QLabel>
@@ -68,6 +69,9 @@ class ellen_frg_form final : public shell::modal_form {
   bool wide() const { return wide_; }
   static QColor edit_colour();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void show_counters(int row);
   void show_support();
@@ -82,7 +86,9 @@ class ellen_frg_form final : public shell::modal_form {
   frg_rows rows_;
   grid_cell_editor* cell_editor_ = nullptr;
   bool wide_ = false;
+  bool sized_ = false;
   QSize normal_size_;
+  Qt::WindowStates main_state_;
 };
 
 }  // namespace balnex::settlement::check

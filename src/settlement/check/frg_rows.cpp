@@ -52,7 +52,8 @@ std::string frg_rows::column_head(int column) const {
 
 int frg_rows::column_width(int column) const {
   const field_place& f = layout_->fields.at(static_cast<std::size_t>(column));
-  return static_cast<int>(std::max(f.width, f.name.size()));
+  // The bold head needs a little more room than its letters.
+  return static_cast<int>(std::max(f.width, f.name.size() + 2));
 }
 
 bool frg_rows::column_right_aligned(int column) const {
