@@ -2,6 +2,7 @@
 // message, the marker row of a damaged file, the fund support total, the
 // volume offset and the name rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -177,6 +178,18 @@ TEST(CheckData, MissingAndUnreadableFiles) {
   EXPECT_FALSE(r.opened);
   EXPECT_EQ(r.failure->text, "A " + folder.string() + " állományt nem lehet megnyitni !");
   EXPECT_EQ(r.failure->title, "Hiba");
+}
+
+TEST(CheckData, APipeOrADeviceIsNotReadNorWaitedOn) {
+  balnex::testing::temp_folder dir;
+  const fs::path pipe = dir / "FRG03401.TXT";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // nobody writes into it
+  EXPECT_EQ(tbfor(pipe, false).failure->text, "A " + pipe.string() + " állományt nem lehet megnyitni !");
+  EXPECT_EQ(tbfej(pipe).failure->text, "A " + pipe.string() + " állományt nem lehet megnyitni!");
+  EXPECT_FALSE(tbfor("/dev/zero", false).opened);
+  // A name with wildcards is the one file it names, nothing else.
+  dir.file("FRG03402.TXT", "\x1a");
+  EXPECT_FALSE(tbfor(dir / "FRG0340?.TXT", false).opened);
 }
 
 TEST(CheckData, ReadingLeavesTheFileAsItWas) {

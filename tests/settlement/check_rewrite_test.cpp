@@ -2,6 +2,14 @@
 // scratch file in the program folder, and never leaving the chosen file
 // changed when a folder or disk refuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
 
 #include "check_test_support.h"
 #include "settlement/check/data_file.h"
@@ -105,6 +113,37 @@ TEST(CheckRewrite, TheChosenFileKeepsItsPermissions) {
             rewrite_outcome::replaced);
   EXPECT_EQ(fs::status(chosen).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(CheckRewrite, AKillAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+  const char* full = std::getenv("BALNEX_FULL_TESTS");
+  const int rounds = full && std::string(full) == "1" ? 400 : 40;
+  balnex::testing::temp_folder dir;
+  const fs::path program = dir.folder("program");
+  const std::string old_bytes = fund_fixture("fej.txt");
+  std::string new_bytes = old_bytes;
+  new_bytes.replace(0, 4, "NEW1");
+  const fs::path chosen = dir.file("media/FEJ03401.TXT", old_bytes);
+  std::mt19937 rng(20241224);
+  for (int round = 0; round < rounds; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Writes the two versions by turns until it is killed.
+      for (bool flip = true;; flip = !flip)
+        (void)rewrite_fund_file(chosen, program, header_scratch_name, flip ? new_bytes : old_bytes);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20'000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string now = bytes_of(chosen);
+    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "round " << round << ": " << now.size();
+    if (fs::exists(program / "fejmod.txt")) {
+      const std::string scratch = bytes_of(program / "fejmod.txt");
+      ASSERT_TRUE(scratch == old_bytes || scratch == new_bytes) << "round " << round;
+    }
+  }
 }
 
 }  // namespace
