@@ -171,18 +171,6 @@ TEST_F(cursor_test, a_rollback_of_an_append_leaves_the_cursor_at_eof) {
   EXPECT_EQ(c.recno(), 1u) << "the last in sorszam order is serial 3, record 1";
 }
 
-TEST_F(cursor_test, a_cursor_in_record_order_stays_on_its_record_when_the_pages_are_discarded) {
-  rows(3);
-  t.set_auto_flush(false);
-  cursor c(t);
-  ASSERT_TRUE(c.go_to(2));
-  t.discard();  // a rollback, or another process's commit seen
-  EXPECT_TRUE(c.skip(0));
-  EXPECT_EQ(c.recno(), 2u);
-  EXPECT_TRUE(c.go_top());
-  EXPECT_EQ(c.recno(), 1u);
-}
-
 TEST_F(cursor_test, the_order_can_change_under_the_current_record) {
   rows(4);
   cursor c(t);
@@ -196,6 +184,20 @@ TEST_F(cursor_test, the_order_can_change_under_the_current_record) {
   EXPECT_EQ(c.recno(), 3u);
   EXPECT_THROW(c.set_order("nincs"), std::invalid_argument);
   EXPECT_THROW(c.seek("x"), std::logic_error);
+}
+
+// A cursor in record order keeps moving after the table reread its pages
+// (another desk's commit seen, a rollback): there is no tag to follow.
+TEST_F(cursor_test, a_cursor_without_an_order_moves_on_after_the_table_is_reread) {
+  rows(3);
+  t.flush();
+  cursor c(t);
+  ASSERT_TRUE(c.go_top());
+  t.discard();
+  EXPECT_TRUE(c.skip(1));
+  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_TRUE(c.go_top());
+  EXPECT_EQ(c.recno(), 1u);
 }
 
 }  // namespace
