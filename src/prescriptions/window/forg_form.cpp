@@ -36,6 +36,7 @@ forg_form::forg_form(QWidget* parent, shell::form_context& ctx, forg_options opt
       backend_(*ctx.areas) {
   setObjectName(QStringLiteral("forg"));
   if (!options_.occasions) options_.occasions = forgdat_opener(ctx_);
+  if (!options_.take_serial) options_.take_serial = desk_serial_taker(*ctx_.areas);
   open_tables();
   QVBoxLayout* column = shell::form_column(this);
   auto* header = new QGridLayout;

@@ -69,8 +69,9 @@ struct forg_options {
   const shell::form_registry* forms = nullptr;
   // Empty: the occasions window forgdat.
   occasions_opener occasions;
-  // Where a new prescription's serial comes from.
-  serial_taker take_serial = take_next_serial;
+  // Where a new prescription's serial comes from; empty: the desk's
+  // (desk_serial_taker).
+  serial_taker take_serial;
   // The service lookup; empty: cikker over the form's services table.
   std::function<std::string(QWidget* parent, std::string_view typed)> lookup;
 };
