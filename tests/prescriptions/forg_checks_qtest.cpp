@@ -8,9 +8,6 @@
 using namespace balnex;
 using namespace balnex::prescriptions;
 using namespace balnex::prescriptions::testing;
-using editing::button;
-using editing::edit_state;
-using editing::testing::click_in_window;
 
 namespace {
 

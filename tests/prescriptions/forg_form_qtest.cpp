@@ -10,8 +10,6 @@
 using namespace balnex;
 using namespace balnex::prescriptions;
 using namespace balnex::prescriptions::testing;
-using editing::button;
-using editing::edit_state;
 
 class forg_form_test : public QObject {
   Q_OBJECT

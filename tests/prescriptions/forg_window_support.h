@@ -29,6 +29,9 @@ inline char* toString(const std::vector<std::string>& v) {
 
 namespace balnex::prescriptions::testing {
 
+using editing::button;
+using editing::edit_state;
+using editing::testing::click_in_window;
 using editing::testing::focused;
 using editing::testing::save_screenshot;
 using editing::testing::show_and_wait;
