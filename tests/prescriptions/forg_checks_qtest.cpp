@@ -184,6 +184,16 @@ class forg_checks_test : public QObject {
     retype(f->datum, QStringLiteral("20240101"));
     key(Qt::Key_Tab);
     QVERIFY(f->datumhiba());
+    // While it is set, leaving the Undo button goes back to the record
+    // date and clears it.
+    QWidget* undo = f->gomb->gomb(button::undo);
+    undo->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    QTRY_COMPARE(focused(), static_cast<QWidget*>(f->datum));
+    QVERIFY(!f->datumhiba());
+    retype(f->datum, QStringLiteral("20240101"));
+    key(Qt::Key_Tab);
+    QVERIFY(f->datumhiba());
     f.press(button::undo);
     QVERIFY(!f->datumhiba());
   }
