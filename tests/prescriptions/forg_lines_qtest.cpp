@@ -209,6 +209,22 @@ class forg_lines_test : public QObject {
     QCOMPARE(f->gomb->state(), edit_state::browse);
   }
 
+  void save_takes_the_proposed_count_with_its_rows() {
+    forg_fixture fx;
+    serial_41(fx);
+    open_forg f(fx);
+    f.press(button::modify);
+    click_in_window(f->felvitel);
+    type_and_tab(QString::fromStdString(bath.cikk));
+    type_and_tab(QStringLiteral("7"));
+    click_in_window(f->datum);  // away before the count to settle was left
+    f.press(button::save);
+    QCOMPARE(f->gomb->state(), edit_state::browse);
+    QCOMPARE(fx.fields("forgtet", {"cikk", "fmenny", "menny"}).back(),
+             std::string("110111110|7|7"));
+    QCOMPARE(occasions(fx).size(), std::size_t(5 + 7));
+  }
+
   void a_service_the_title_does_not_admit() {
     forg_fixture fx;
     serial_41(fx);
@@ -268,6 +284,7 @@ class forg_lines_test : public QObject {
     serial_41(fx);
     open_forg f(fx);
     for (bool view_only : {true, false}) {
+      if (!view_only) f.press(button::modify);
       bool opened = false;
       on_next_window([&opened, view_only](QWidget* w) {
         auto* window = qobject_cast<forgdat_form*>(w);
@@ -281,7 +298,6 @@ class forg_lines_test : public QObject {
         QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 10));
         QApplication::sendEvent(f->lines->view()->viewport(), &right);
       } else {
-        f.press(button::modify);
         click_in_window(f->lines->treatments());
       }
       QVERIFY(opened);

@@ -215,7 +215,12 @@ bool forg_form::prescribed_leave(const Decimal& v) {
   const int n = static_cast<int>(v.round_to_integer());
   const std::string service = forgtet_area_->pointer().text("cikk");
   if (!show_verdict(ctx_.mb, prescribed_count_leave(n, service))) return false;
-  if (okjog_) menny->set_value(v);  // proposed as the count to settle
+  // Proposed as the count to settle, as if typed: a Save before the box is
+  // left still takes it, with the line's occasion rows.
+  if (okjog_) {
+    menny->show_text("");
+    menny->type_text(std::to_string(n));
+  }
   return true;
 }
 
