@@ -216,8 +216,9 @@ class forg_lines_test : public QObject {
     f.press(button::modify);
     click_in_window(f->felvitel);
     type_and_tab(QString::fromStdString(bath.cikk));
-    type_and_tab(QStringLiteral("7"));
-    click_in_window(f->datum);  // away before the count to settle was left
+    type(QStringLiteral("7"));
+    click_in_window(f->datum);  // away before the count to settle was entered
+    QCOMPARE(focused(), static_cast<QWidget*>(f->datum));
     f.press(button::save);
     QCOMPARE(f->gomb->state(), edit_state::browse);
     QCOMPARE(fx.fields("forgtet", {"cikk", "fmenny", "menny"}).back(),

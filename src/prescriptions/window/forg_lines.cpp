@@ -167,6 +167,10 @@ void forg_form::type_counts_of_current() {
 
 bool forg_form::service_name_leave(const std::string& typed) {
   if (!on_line()) return true;
+  // The name of the service the line has already: nothing to choose (the
+  // box left again, or checked again by a Save).
+  store::cursor& line = forgtet_area_->pointer();
+  if (!line.text("cikk").empty() && !typed.empty() && typed == line.text("cikknev")) return true;
   function_chooser lookup([this](std::string_view text) {
     if (options_.lookup) return options_.lookup(this, text);
     return masterdata::cikker(this, ctx_.env, ctx_.areas->area("cikkek"), text);
