@@ -7,14 +7,14 @@
 
 namespace balnex::maintenance::update {
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
+std::string trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+  return std::string(text);
 }
+
+namespace {
 
 std::string folded(std::string_view text) {
   std::string out(text);

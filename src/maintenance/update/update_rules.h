@@ -27,6 +27,9 @@ inline constexpr std::string_view no_version = "0000";
 // The detached signature of an update lies beside it on the server.
 inline constexpr std::string_view signature_suffix = ".sig";
 
+// `text` without leading and trailing blanks, as every box is taken.
+std::string trimmed(std::string_view text);
+
 // The four characters just before the last "." of `name` ("0412" of
 // "balnex_240412.exe"); nullopt when the name has no four characters there.
 std::optional<std::string> version_of(std::string_view name);
