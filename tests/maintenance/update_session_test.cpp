@@ -14,7 +14,7 @@
 #include "platform/ftp_test_server.h"
 #include "platform/recording_process_launcher.h"
 #include "support/temp_folder.h"
-#include "update_maker_key.h"
+#include "update_test_support.h"
 
 namespace balnex::maintenance::update {
 namespace {
@@ -25,14 +25,8 @@ using balnex::testing::temp_folder;
 const std::string user = "frissito";
 const std::string password = "Tit0k-Jelszo";
 
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 using testing::maker_key;
+using testing::read_file;
 
 const std::string new_program = "#!/bin/sh\necho 0412\n";
 const std::string old_program = "#!/bin/sh\necho 0310\n";

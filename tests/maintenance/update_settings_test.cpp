@@ -7,16 +7,12 @@
 
 #include "platform/secret_store.h"
 #include "support/temp_folder.h"
+#include "update_test_support.h"
 
 namespace balnex::maintenance::update {
 namespace {
 
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 TEST(UpdateSettings, DefaultsComeFromTheInstallationAndRecordingSealsThePassword) {
   balnex::testing::temp_folder program;

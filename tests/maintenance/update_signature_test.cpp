@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "update_maker_key.h"
+#include "update_test_support.h"
 
 namespace balnex::maintenance::update {
 namespace {

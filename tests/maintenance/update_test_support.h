@@ -1,10 +1,14 @@
-// A maker's Ed25519 key pair for the update tests, and detached
-// signatures made with it as the maker's release step makes them.
+// What the update tests share: a maker's Ed25519 key pair with detached
+// signatures made as the maker's release step makes them, and reading a
+// file back whole.
 #pragma once
 
 #include <sodium.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,5 +36,12 @@ struct maker_key {
     return sig;
   }
 };
+
+inline std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace balnex::maintenance::update::testing
