@@ -1,4 +1,5 @@
-// The update against a real FTP server on 127.0.0.1 (pyftpdlib).
+// The update against a real FTP server on 127.0.0.1 (pyftpdlib), with TLS
+// and, as an installation setting allows, without.
 #include "maintenance/update/update_session.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ using testing::read_file;
 const std::string new_program = "#!/bin/sh\necho 0412\n";
 const std::string old_program = "#!/bin/sh\necho 0310\n";
 
-class UpdateSession : public ::testing::Test {
+class UpdateSession : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     server_files.file("LETBALNEX/balnex_240310.exe", old_program);
@@ -39,11 +40,20 @@ class UpdateSession : public ::testing::Test {
     server_files.file("LETBALNEX/balnex_240412.exe", new_program);
     server_files.file("LETBALNEX/balnex_240412.exe.sig", key.sign(new_program));
     server_files.file("LETBALNEX/leiras.txt", "Újdonságok");
-    server.emplace(server_files.path(), user, password);
+    server.emplace(server_files.path(), user, password, tls());
     program.file("execopy", "#!/bin/sh\n");
     connection = {"127.0.0.1", "LETBALNEX", user, password};
     installation.public_key = key.public_hex();
-    installation.plain_ftp = true;
+    installation.plain_ftp = !tls();
+    installation.ca_file = server->ca_file();
+  }
+
+  static bool tls() { return GetParam(); }
+  // The plain-FTP warning comes first when the installation asks for
+  // plain FTP.
+  std::vector<update_message> warnings() const {
+    if (tls()) return {};
+    return {{"", std::string(plain_ftp_warning), message_icon::exclamation}};
   }
 
   update_check check() {
@@ -83,7 +93,7 @@ class UpdateSession : public ::testing::Test {
   installation_settings installation;
 };
 
-TEST_F(UpdateSession, TheNewestSignedUpdateIsChosenAndDueOverAnOlderVersion) {
+TEST_P(UpdateSession, TheNewestSignedUpdateIsChosenAndDueOverAnOlderVersion) {
   for (const char* aktver : {"", "0310"}) {
     if (*aktver) program.file("aktver.txt", aktver);
     const auto result = check();
@@ -91,8 +101,7 @@ TEST_F(UpdateSession, TheNewestSignedUpdateIsChosenAndDueOverAnOlderVersion) {
     EXPECT_EQ(result.version, "0412");
     EXPECT_EQ(read_file(program.path() / "balnex_24_uj"), new_program);
     EXPECT_FALSE(fs::exists(program.path() / "balnex_24_uj.sig"));
-    ASSERT_EQ(result.messages.size(), 1u) << "only the plain-FTP warning";
-    EXPECT_EQ(result.messages[0].text, plain_ftp_warning);
+    EXPECT_EQ(result.messages, warnings());
   }
 
   platform::recording_process_launcher launcher;
@@ -104,7 +113,7 @@ TEST_F(UpdateSession, TheNewestSignedUpdateIsChosenAndDueOverAnOlderVersion) {
   EXPECT_EQ(read_file(program.path() / "aktver.txt"), "0412");
 }
 
-TEST_F(UpdateSession, AnInstalledVersionAsNewIsNotReplaced) {
+TEST_P(UpdateSession, AnInstalledVersionAsNewIsNotReplaced) {
   program.file("aktver.txt", "0412");
   const auto result = check();
   EXPECT_EQ(result.outcome, update_check::result::nothing_newer);
@@ -113,7 +122,7 @@ TEST_F(UpdateSession, AnInstalledVersionAsNewIsNotReplaced) {
   EXPECT_FALSE(fs::exists(program.path() / "balnex_24_uj"));
 }
 
-TEST_F(UpdateSession, AnUnsignedOrTamperedUpdateIsRefusedAndDeleted) {
+TEST_P(UpdateSession, AnUnsignedOrTamperedUpdateIsRefusedAndDeleted) {
   fs::remove(server_files.path() / "LETBALNEX/balnex_240412.exe.sig");
   auto result = check();
   EXPECT_EQ(result.outcome, update_check::result::refused);
@@ -137,7 +146,7 @@ TEST_F(UpdateSession, AnUnsignedOrTamperedUpdateIsRefusedAndDeleted) {
   EXPECT_EQ(result.messages.back().text, refusal_text(signature_check::no_key));
 }
 
-TEST_F(UpdateSession, AWrongPasswordAndAMissingFolderHaveTheirMessages) {
+TEST_P(UpdateSession, AWrongPasswordAndAMissingFolderHaveTheirMessages) {
   connection.password = "rossz";
   auto result = check();
   EXPECT_EQ(result.outcome, update_check::result::failed);
@@ -155,16 +164,18 @@ TEST_F(UpdateSession, AWrongPasswordAndAMissingFolderHaveTheirMessages) {
   EXPECT_EQ(result.messages.back().title, (program.path() / "execopy").string());
 }
 
-TEST_F(UpdateSession, TLSIsAskedForUnlessTheInstallationSaysPlainFtp) {
+TEST_P(UpdateSession, TLSIsAskedForUnlessTheInstallationSaysPlainFtp) {
   installation.plain_ftp = false;
-  const auto result = check();  // the test server here is plain
+  server.reset();
+  server.emplace(server_files.path(), user, password, false);
+  const auto result = check();
   EXPECT_EQ(result.outcome, update_check::result::failed);
   EXPECT_EQ(result.messages.back().title, "A szerver nem elérhető!");
   EXPECT_NE(result.messages.back().text.find("TLS"), std::string::npos);
   EXPECT_EQ(session_settings(connection, installation).tls, platform::ftp_tls::required);
 }
 
-TEST_F(UpdateSession, AnyNamedFileIsDownloadedIntoTheTargetFolderOnly) {
+TEST_P(UpdateSession, AnyNamedFileIsDownloadedIntoTheTargetFolderOnly) {
   temp_folder target;
   platform::curl_ftp_client curl;
   port_client client(curl, server->port());
@@ -178,6 +189,11 @@ TEST_F(UpdateSession, AnyNamedFileIsDownloadedIntoTheTargetFolderOnly) {
   said = download_named_file(client, connection, installation, "  ", target.path());
   EXPECT_EQ(said, (std::vector<update_message>{{"", "Nincs fájlnév!", message_icon::stop}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, UpdateSession, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Tls" : "Plain";
+                         });
 
 }  // namespace
 }  // namespace balnex::maintenance::update

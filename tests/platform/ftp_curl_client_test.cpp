@@ -218,10 +218,7 @@ TEST_P(CurlFtpClient, ADownloadBeyondTheSizeLimitLeavesTheTargetUntouched) {
   EXPECT_EQ(read_file(target), "old version");
 }
 
-// Over TLS only the login is exercised for now (CurlFtpClientTls): the
-// data connection of pyftpdlib 1.5.7's TLS handler resets libcurl's
-// handshake, so listings and downloads run against the plain server.
-INSTANTIATE_TEST_SUITE_P(PlainAndTls, CurlFtpClient, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, CurlFtpClient, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Tls" : "Plain"; });
 
 // TLS is what a session asks for unless told otherwise; a server without

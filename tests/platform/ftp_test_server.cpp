@@ -56,11 +56,21 @@ std::string read_all(const fs::path& file) {
 }
 
 // pyftpdlib's own command line has no TLS; this is its TLS handler with
-// one user who may list and read.
+// one user who may list and read. Its data channel takes a client that
+// starts the TLS handshake as soon as it connects (libcurl does, before
+// sending RETR or NLST) for a client that hung up, and closes it; the
+// channel here stays readable until its handshake is done.
 constexpr const char* tls_server = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import TLS_FTPHandler
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+
+class EagerHandshakeDTPHandler(TLS_DTPHandler):
+    def readable(self):
+        if self._ssl_requested and not self._ssl_established:
+            return True
+        return super().readable()
+
 host, port, user, password, root, cert, key = sys.argv[1:8]
 users = DummyAuthorizer()
 users.add_user(user, password, root, perm="elr")
@@ -70,6 +80,7 @@ handler.keyfile = key
 handler.tls_control_required = True
 handler.tls_data_required = True
 handler.authorizer = users
+handler.dtp_handler = EagerHandshakeDTPHandler
 FTPServer((host, int(port)), handler).serve_forever()
 )";
 
