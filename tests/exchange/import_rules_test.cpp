@@ -1,0 +1,260 @@
+#include "exchange/import_rules.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "exchange/export_rules.h"
+#include "exchange/exchange_medium.h"
+#include "exchange_site.h"
+#include "platform/drive_table.h"
+#include "routines/scripted_message_box.h"
+#include "support/temp_folder.h"
+
+namespace balnex::exchange {
+namespace {
+
+using testing::exchange_site;
+using testing::serial;
+using testing::ymd;
+
+const Date day = ymd(2024, 5, 10);
+
+struct recording_progress final : import_progress {
+  std::string title;
+  std::vector<std::string> lines;
+  std::vector<std::pair<int, int>> bar;
+  void begin(std::string_view t) override { title = t; }
+  void step(std::string_view text, int done, int total) override {
+    lines.emplace_back(text);
+    bar.emplace_back(done, total);
+  }
+  void end() override {}
+};
+
+// A sending site whose medium is written to `stick`, and a receiving site.
+struct import_fixture : ::testing::Test {
+  balnex::testing::temp_folder root;
+  std::filesystem::path stick = root.folder("stick");
+  exchange_site receiver{root / "here"};
+
+  // The sender's prescriptions 5, 6 and 9 of `day` (identifiers "5", "6",
+  // "9") with an item and two occasions each, and the item and occasion of
+  // 7, a prescription of another day inside the range.
+  void write_sender_medium() {
+    exchange_site sender(root / "there");
+    for (int s : {5, 6, 9}) sender.add_prescription({s, day, std::to_string(s)});
+    sender.add_prescription({7, ymd(2024, 5, 9), "7"});
+    for (int s : {5, 6, 7, 9}) {
+      sender.add_item(s, "111111111", 2);
+      sender.add_occasion(s, "111111111", 1);
+      sender.add_occasion(s, "111111111", 2);
+    }
+    export_tables t{sender.table("forg"), sender.table("forgtet"), sender.table("forgdat")};
+    write_medium(store::posix_vfs(), t, *check_export_date(t, day).range, stick);
+  }
+  import_result import(scripted_message_box& box, recording_progress& progress,
+                       std::vector<std::string>* info = nullptr) {
+    return run_import(receiver.areas(), {stick, receiver.akfog(), receiver.company_date("bedat")},
+                      box, progress, [info](const std::string& line) {
+                        if (info) info->push_back(line);
+                      });
+  }
+};
+
+TEST_F(import_fixture, IncomingFiveSixNineAfterALocal120Become121To123AndKeepTheirSerials) {
+  receiver.add_prescription({120, ymd(2024, 4, 1), "120"});
+  write_sender_medium();
+  scripted_message_box box;
+  recording_progress progress;
+  std::vector<std::string> info;
+  const import_result r = import(box, progress, &info);
+
+  ASSERT_EQ(r.outcome, import_outcome::done);
+  EXPECT_EQ(r.import_date, day);
+  EXPECT_EQ(receiver.prescriptions(),
+            (std::vector<std::string>{serial(120) + "|      |120", serial(121) + "|     5|5",
+                                      serial(122) + "|     6|6", serial(123) + "|     9|9"}));
+  // The item and occasions of 7 (not on the medium as a prescription) stay out.
+  EXPECT_EQ(receiver.serials("forgtet"),
+            (std::vector<std::string>{serial(121), serial(122), serial(123)}));
+  EXPECT_EQ(receiver.serials("forgdat"),
+            (std::vector<std::string>{serial(121), serial(121), serial(122), serial(122),
+                                      serial(123), serial(123)}));
+  EXPECT_EQ(progress.title, "Bejövő vények feldolgozása");
+  EXPECT_EQ(progress.lines.back(), "Tételszám :      3 -      3 -      3");
+  EXPECT_EQ(progress.bar, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(info.back(), "Vény db:     3  ebből már létező:     0");
+  EXPECT_EQ(box.texts(), std::vector<std::string>{"Sikeres feldolgozás !"});
+  EXPECT_EQ(box.messages()[0].icon, mb_icon::exclamation);
+  EXPECT_EQ(receiver.company_date("bedat"), day);
+  // The copies are gone from AKFOG.
+  EXPECT_TRUE(std::filesystem::is_empty(receiver.akfog()));
+}
+
+TEST_F(import_fixture, ImportingTwiceAsksAndNoChangesNothingWhileYesAppendsAgainAllExisting) {
+  write_sender_medium();
+  scripted_message_box first;
+  recording_progress progress;
+  ASSERT_EQ(import(first, progress).outcome, import_outcome::done);
+
+  scripted_message_box no{mb_answer::no};
+  EXPECT_EQ(import(no, progress).outcome, import_outcome::declined);
+  ASSERT_EQ(no.messages().size(), 1u);
+  const message& q = no.messages()[0];
+  EXPECT_EQ(q.text, "A beolvasott elszámolási dátummal már történt feldolgozás!\nFolytatja ?");
+  EXPECT_EQ(q.title, "2024.05.10");
+  EXPECT_EQ(q.icon, mb_icon::question);
+  EXPECT_EQ(q.buttons, mb_buttons::yes_no);
+  EXPECT_EQ(q.default_button, 2);
+  EXPECT_EQ(receiver.prescriptions().size(), 3u);
+
+  scripted_message_box yes{mb_answer::yes};
+  std::vector<std::string> info;
+  const import_result r = import(yes, progress, &info);
+  ASSERT_EQ(r.outcome, import_outcome::done);
+  EXPECT_EQ(r.count, 3);
+  EXPECT_EQ(r.existing, 3);
+  EXPECT_EQ(info.back(), "Vény db:     3  ebből már létező:     3");
+  const auto rows = receiver.prescriptions();
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[3], serial(4) + "|     5|5");
+  EXPECT_EQ(rows[5], serial(6) + "|     9|9");
+}
+
+TEST_F(import_fixture, AFailureDuringTheAppendLeavesTheLocalTablesAsTheyWere) {
+  receiver.add_prescription({120, ymd(2024, 4, 1), "120"});
+  write_sender_medium();
+  scripted_message_box box;
+  recording_progress progress;
+  int calls = 0;
+  EXPECT_THROW(run_import(receiver.areas(), {stick, receiver.akfog(), Date{}}, box, progress,
+                          [&calls](const std::string&) {
+                            if (++calls == 2) throw store::store_error("the disk is full");
+                          }),
+               store::store_error);
+  EXPECT_EQ(receiver.prescriptions(), std::vector<std::string>{serial(120) + "|      |120"});
+  EXPECT_TRUE(receiver.serials("forgtet").empty());
+  EXPECT_TRUE(receiver.serials("forgdat").empty());
+  EXPECT_TRUE(receiver.company_date("bedat").empty());
+}
+
+TEST_F(import_fixture, KilledAtAnyMomentOfTheAppendTheTablesHoldAllOfItOrNone) {
+  receiver.add_prescription({120, ymd(2024, 4, 1), "120"});
+  write_sender_medium();
+  receiver.close();
+  std::mt19937 random(std::random_device{}());
+  const int rounds = std::getenv("BALNEX_FULL_TESTS") ? 20 : 4;
+  for (int round = 0; round < rounds; ++round) {
+    const int kill_after = static_cast<int>(random() % 4);  // 3: after the commit
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child never returns into the test: its end is the kill or _exit.
+      try {
+        exchange_site child_site(root / "here", exchange_site::attach_only);
+        scripted_message_box box{mb_answer::yes};
+        int calls = 0;
+        run_import(child_site.areas(), {stick, child_site.akfog(), child_site.company_date("bedat")},
+                   box, silent_import_progress(), [&](const std::string&) {
+                     if (++calls > kill_after) ::kill(::getpid(), SIGKILL);
+                   });
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(kill_after == 3 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        << "round " << round << " status " << status;
+    // A new session opens the container and recovers its journal.
+    exchange_site again_reader(root / "here", exchange_site::attach_only);
+    const std::size_t n = again_reader.prescriptions().size();
+    EXPECT_EQ((n - 1) % 3, 0u) << "round " << round;
+    EXPECT_EQ(again_reader.serials("forgtet").size(), n - 1);
+    EXPECT_EQ(again_reader.serials("forgdat").size(), 2 * (n - 1));
+    EXPECT_EQ(again_reader.company_date("bedat").empty(), n == 1);
+  }
+}
+
+TEST_F(import_fixture, AnEmptyLocalTableNumbersFromOne) {
+  write_sender_medium();
+  scripted_message_box box;
+  recording_progress progress;
+  ASSERT_EQ(import(box, progress).outcome, import_outcome::done);
+  EXPECT_EQ(receiver.prescriptions(),
+            (std::vector<std::string>{serial(1) + "|     5|5", serial(2) + "|     6|6",
+                                      serial(3) + "|     9|9"}));
+}
+
+TEST_F(import_fixture, MissingFilesOfTheMediumAreToldByName) {
+  platform::drive_table drives;
+  drives.set('E', {platform::drive_kind::removable, stick});
+  scripted_message_box box;
+  EXPECT_EQ(check_import_drive(drives, box, "  "), drive_state::blank);
+  EXPECT_EQ(check_import_drive(drives, box, "E:"), drive_state::missing);
+  write_sender_medium();
+  EXPECT_EQ(check_import_drive(drives, box, "E:"), drive_state::ready);
+  std::filesystem::remove(stick / "FORGTET.CDX");
+  EXPECT_EQ(check_import_drive(drives, box, "E:"), drive_state::missing);
+  std::filesystem::remove(stick / "FORG.DBF");
+  EXPECT_EQ(check_import_drive(drives, box, "E:"), drive_state::missing);
+  EXPECT_EQ(box.texts(), (std::vector<std::string>{
+                             "Hiányzik a E:FORG.DBF állomány, feldolgozás nem végezhető!",
+                             "Hiányzik a E:FORGTET.CDX állomány, feldolgozás nem végezhető!",
+                             "Hiányzik a E:FORG.DBF állomány, feldolgozás nem végezhető!"}));
+  EXPECT_EQ(box.messages()[0].icon, mb_icon::stop);
+  EXPECT_EQ(box.messages()[0].title, "Hiba");
+
+  drives.set('A', {platform::drive_kind::removable, stick, false});
+  scripted_message_box floppy{mb_answer::cancel};
+  EXPECT_EQ(check_import_drive(drives, floppy, "A:"), drive_state::gave_up);
+  EXPECT_EQ(floppy.texts(), (std::vector<std::string>{
+                                "Tegye be a floppy lemezt a meghajtóba. Üssön ENTERT, ha kész !",
+                                "A meghajtó nem üzemkész !"}));
+  EXPECT_EQ(floppy.messages()[0].title, "Adatbehozatal");
+}
+
+TEST_F(import_fixture, ACopyThatFailsOrAnEmptyIncomingTableClosesWithItsMessage) {
+  write_sender_medium();
+  // AKFOG is missing: no copy can be made.
+  std::filesystem::remove_all(receiver.akfog());
+  scripted_message_box box;
+  recording_progress progress;
+  EXPECT_EQ(import(box, progress).outcome, import_outcome::failed);
+  EXPECT_EQ(box.texts(), std::vector<std::string>{"Állomány másolási hiba - " +
+                                                  (receiver.akfog() / "FORG.DBF").string()});
+
+  std::filesystem::create_directories(receiver.akfog());
+  {
+    store::tagged_table items(store::posix_vfs(), stick / "FORGTET.DBF", medium_tags("forgtet"));
+    items.zap();
+  }
+  scripted_message_box empty;
+  EXPECT_EQ(import(empty, progress).outcome, import_outcome::failed);
+  EXPECT_EQ(empty.texts(), std::vector<std::string>{"Nincs feldolgozható tétel a " +
+                                                    (receiver.akfog() / "FORGTET").string() +
+                                                    ".DBF állományban !"});
+  EXPECT_TRUE(receiver.prescriptions().empty());
+}
+
+TEST_F(import_fixture, RcpsorIsAddedWhereMissing) {
+  receiver.close();
+  {
+    store::work_areas areas(store::posix_vfs(), root / "x");
+    const std::filesystem::path p = root / "old.dbf";
+    store::tagged_table::create(store::posix_vfs(), p,
+                                std::vector<store::field_def>{{"sorszam", store::field_type::character, 6, 0}},
+                                {});
+    store::work_area& a = areas.open({p.string(), "old", "", store::share_mode::exclusive});
+    EXPECT_TRUE(add_rcpsor(a));
+    EXPECT_FALSE(add_rcpsor(a));
+    EXPECT_EQ(a.table().fields().back().def.width, 6);
+  }
+}
+
+}  // namespace
+}  // namespace balnex::exchange
