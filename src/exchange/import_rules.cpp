@@ -1,5 +1,6 @@
 #include "exchange/import_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -58,6 +59,15 @@ store::record_buffer converted(const store::record_view& source, store::tagged_t
     const store::field_slot& slot = layout.fields[f];
     const std::optional<std::size_t> from = source.layout().find(slot.def.name);
     if (!from) continue;
+    const store::field_slot& there = source.layout().fields[*from];
+    // A field of the same shape travels as its bytes, so that an empty
+    // number stays empty instead of becoming 0.
+    if (there.def.type == slot.def.type && there.def.width == slot.def.width &&
+        there.def.decimals == slot.def.decimals && source.layout().page == layout.page) {
+      const std::string_view b = source.raw(*from);
+      std::copy(b.begin(), b.end(), bytes.begin() + static_cast<std::ptrdiff_t>(slot.offset));
+      continue;
+    }
     store::convert_field(source, *from, layout, f,
                          std::span<char>(bytes.data() + slot.offset, slot.def.width));
   }
