@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "exchange/export_rules.h"
 #include "exchange/exchange_medium.h"
@@ -141,42 +144,67 @@ TEST_F(import_fixture, AFailureDuringTheAppendLeavesTheLocalTablesAsTheyWere) {
   EXPECT_TRUE(receiver.company_date("bedat").empty());
 }
 
-TEST_F(import_fixture, KilledAtAnyMomentOfTheAppendTheTablesHoldAllOfItOrNone) {
-  receiver.add_prescription({120, ymd(2024, 4, 1), "120"});
-  write_sender_medium();
-  receiver.close();
-  std::mt19937 random(std::random_device{}());
-  const int rounds = std::getenv("BALNEX_FULL_TESTS") ? 20 : 4;
-  for (int round = 0; round < rounds; ++round) {
-    const int kill_after = static_cast<int>(random() % 4);  // 3: after the commit
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The child never returns into the test: its end is the kill or _exit.
-      try {
-        exchange_site child_site(root / "here", exchange_site::attach_only);
-        scripted_message_box box{mb_answer::yes};
-        int calls = 0;
-        run_import(child_site.areas(), {stick, child_site.akfog(), child_site.company_date("bedat")},
-                   box, silent_import_progress(), [&](const std::string&) {
-                     if (++calls > kill_after) ::kill(::getpid(), SIGKILL);
-                   });
-      } catch (...) {
-        ::_exit(2);
-      }
-      ::_exit(kill_after == 3 ? 0 : 3);
+// Runs an import of the medium in a child process and returns its wait
+// status; killed (SIGKILL) after `kill_after` when given.
+int import_in_child(const std::filesystem::path& program, const std::filesystem::path& stick,
+                    std::optional<std::chrono::microseconds> kill_after) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    // The child never returns into the test: its end is the kill or _exit.
+    try {
+      exchange_site site(program, exchange_site::attach_only);
+      scripted_message_box box{mb_answer::yes};
+      run_import(site.areas(), {stick, site.akfog(), site.company_date("bedat")}, box,
+                 silent_import_progress());
+    } catch (...) {
+      ::_exit(2);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    ::_exit(0);
+  }
+  if (kill_after) {
+    std::this_thread::sleep_for(*kill_after);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(import_fixture, KilledAtRandomMomentsTheTablesHoldWholeImportsOnly) {
+  constexpr int incoming = 40;
+  {
+    exchange_site sender(root / "there");
+    for (int s = 1; s <= incoming; ++s) {
+      sender.add_prescription({s, day, std::to_string(s)});
+      sender.add_item(s, "111111111", 2);
+      sender.add_occasion(s, "111111111", 1);
+      sender.add_occasion(s, "111111111", 2);
+    }
+    export_tables t{sender.table("forg"), sender.table("forgtet"), sender.table("forgdat")};
+    write_medium(store::posix_vfs(), t, *check_export_date(t, day).range, stick);
+  }
+  receiver.add_prescription({120, ymd(2024, 4, 1), "120"});
+  receiver.close();
+  // One whole import tells how long the kills may wait.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(import_in_child(receiver.program_folder(), stick, std::nullopt), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::mt19937 random(std::random_device{}());
+  const int rounds = std::getenv("BALNEX_FULL_TESTS") ? 40 : 8;
+  for (int round = 0; round < rounds; ++round) {
+    const auto wait = std::chrono::microseconds(random() % (whole.count() + 1));
+    const int status = import_in_child(receiver.program_folder(), stick, wait);
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "round " << round << " status " << status;
     // A new session opens the container and recovers its journal.
-    exchange_site again_reader(root / "here", exchange_site::attach_only);
-    const std::size_t n = again_reader.prescriptions().size();
-    EXPECT_EQ((n - 1) % 3, 0u) << "round " << round;
-    EXPECT_EQ(again_reader.serials("forgtet").size(), n - 1);
-    EXPECT_EQ(again_reader.serials("forgdat").size(), 2 * (n - 1));
-    EXPECT_EQ(again_reader.company_date("bedat").empty(), n == 1);
+    exchange_site after(root / "here", exchange_site::attach_only);
+    const std::size_t n = after.prescriptions().size();
+    ASSERT_EQ((n - 1) % incoming, 0u) << "round " << round << " after " << wait.count() << " us";
+    EXPECT_EQ(after.serials("forgtet").size(), n - 1);
+    EXPECT_EQ(after.serials("forgdat").size(), 2 * (n - 1));
+    EXPECT_EQ(after.company_date("bedat"), day);
   }
 }
 
