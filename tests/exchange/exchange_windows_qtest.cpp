@@ -92,6 +92,11 @@ class exchange_windows_test : public QObject {
     QVERIFY(!form.ok_button->isEnabled());
     QVERIFY(!form.drives->isEnabled());
 
+    form.date_box->setFocus();
+    QTest::keyClick(form.date_box, Qt::Key_Return);
+    QCOMPARE(w.t.mb.texts().back(), std::string("A mező kitöltése kötelező!"));
+    QVERIFY(!form.ok_button->isEnabled());
+
     leave_date(form, "2024.05.12");
     QCOMPARE(w.t.mb.texts().back(), std::string("Nincs a dátumnak megfelelő vény!"));
     QVERIFY(form.date_box->hasFocus());
@@ -168,6 +173,37 @@ class exchange_windows_test : public QObject {
              (std::vector<std::string>{serial(120) + "|      |120", serial(121) + "|     5|5",
                                        serial(122) + "|     6|6"}));
     QCOMPARE(w.site.company_date("bedat"), day);
+  }
+
+  void import_refuses_tables_another_desk_has_open_and_changes_nothing() {
+    window_site w;
+    w.site.close();
+    store::work_areas other_desk(store::posix_vfs(), w.site.program_folder());
+    other_desk.set_current_container(&w.site.db());
+    other_desk.open({"forgtet"});
+    fogad_form form(nullptr, w.t.ctx);
+    QVERIFY(!form.usable());
+    QCOMPARE(w.t.mb.messages().back().icon, mb_icon::stop);
+    QVERIFY(w.t.mb.texts().back().rfind(
+                "A vény táblák nem nyithatók meg kizárólagos használatra:\n", 0) == 0);
+    QVERIFY(w.site.areas().aliases().empty());
+    QSignalSpy closed(&form, &QDialog::rejected);
+    form.show();
+    QTRY_COMPARE(closed.count(), 1);
+  }
+
+  void import_checks_a_preset_g_drive_at_once() {
+    window_site w;
+    w.site.close();
+    w.drives.set('E', {});
+    w.drives.set('G', {platform::drive_kind::removable, w.stick});
+    fogad_form form(nullptr, w.t.ctx);
+    QCOMPARE(w.t.env.drvout, std::string("G:"));
+    QSignalSpy closed(&form, &QDialog::rejected);
+    form.show();
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(w.t.mb.texts().back(),
+             std::string("Hiányzik a G:FORG.DBF állomány, feldolgozás nem végezhető!"));
   }
 
   void import_closes_when_the_medium_lacks_a_file() {
