@@ -221,14 +221,17 @@ import_result run_import(store::work_areas& areas, const import_request& request
     for (const bool index : {false, true}) {
       const auto name = index ? medium_index_path : medium_table_path;
       const std::filesystem::path target = existing_spelling(fs, name(request.akfog, m.stem));
+      // A copy that failed must not leave an earlier import's copy to be
+      // taken for this one; the system's reason goes below the message.
+      std::string reason;
       try {
         copy_file(fs, existing_spelling(fs, name(request.medium_folder, m.stem)), target);
-      } catch (const std::exception&) {
-        // The message names the copy; the system's reason is not part of it.
+      } catch (const std::exception& e) {
+        reason = std::string("\n") + e.what();
       }
-      if (!fs.exists(target)) {
-        box.show({"Állomány másolási hiba - " + target.string(), "", mb_icon::stop, mb_buttons::ok,
-                  1});
+      if (!reason.empty() || !fs.exists(target)) {
+        box.show({"Állomány másolási hiba - " + target.string() + reason, "", mb_icon::stop,
+                  mb_buttons::ok, 1});
         return result;
       }
     }

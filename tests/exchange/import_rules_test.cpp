@@ -253,10 +253,26 @@ TEST_F(import_fixture, ACopyThatFailsOrAnEmptyIncomingTableClosesWithItsMessage)
   scripted_message_box box;
   recording_progress progress;
   EXPECT_EQ(import(box, progress).outcome, import_outcome::failed);
-  EXPECT_EQ(box.texts(), std::vector<std::string>{"Állomány másolási hiba - " +
-                                                  (receiver.akfog() / "FORG.DBF").string()});
+  ASSERT_EQ(box.texts().size(), 1u);
+  EXPECT_EQ(box.texts()[0].rfind("Állomány másolási hiba - " +
+                                     (receiver.akfog() / "FORG.DBF").string() + "\n",
+                                 0),
+            0u);
+  EXPECT_EQ(box.messages()[0].icon, mb_icon::stop);
 
+  // An earlier copy stays in AKFOG but this copy fails: it is not taken.
   std::filesystem::create_directories(receiver.akfog());
+  std::filesystem::copy_file(stick / "FORG.CDX", receiver.akfog() / "FORG.CDX");
+  std::filesystem::create_directories(receiver.akfog() / "FORG.CDX.tmp");
+  scripted_message_box stale;
+  EXPECT_EQ(import(stale, progress).outcome, import_outcome::failed);
+  ASSERT_EQ(stale.texts().size(), 1u);
+  EXPECT_EQ(stale.texts()[0].rfind("Állomány másolási hiba - " +
+                                       (receiver.akfog() / "FORG.CDX").string() + "\n",
+                                   0),
+            0u);
+  std::filesystem::remove_all(receiver.akfog() / "FORG.CDX.tmp");
+
   {
     store::tagged_table items(store::posix_vfs(), stick / "FORGTET.DBF", medium_tags("forgtet"));
     items.zap();
