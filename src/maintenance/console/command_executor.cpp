@@ -97,6 +97,13 @@ class command_table {
 
 char field_letter(const store::field_slot& s) { return static_cast<char>(s.def.type); }
 
+// Field names as the maintainer types them: the files hold capitals.
+std::string lower_name(const store::field_slot& s) {
+  std::string n = s.def.name;
+  for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+
 const char* literal_name(literal::kind k) {
   switch (k) {
     case literal::kind::text: return "szöveg";
@@ -114,14 +121,14 @@ literal::kind kind_of(const store::field_slot& s) {
     case 'D': return literal::kind::date;
     case 'L': return literal::kind::logical;
     default:
-      throw refused("A(z) " + s.def.name + " mező (" + std::string(1, field_letter(s)) +
+      throw refused("A(z) " + lower_name(s) + " mező (" + std::string(1, field_letter(s)) +
                     " típus) parancsban nem használható.");
   }
 }
 
 void check_kind(const store::field_slot& s, const literal& v) {
   if (kind_of(s) != v.type)
-    throw refused("A(z) " + s.def.name + " mezőhöz " + literal_name(kind_of(s)) +
+    throw refused("A(z) " + lower_name(s) + " mezőhöz " + literal_name(kind_of(s)) +
                   " kell, nem " + literal_name(v.type) + ".");
 }
 
@@ -251,7 +258,7 @@ void replace_value(store::tagged_table& tab, std::uint32_t r, std::size_t f, con
         tab.replace_integer(r, f, std::int32_t(v.number.round_to_integer()));
       } else if (!tab.replace_number(r, f, v.number)) {
         throw refused("A(z) " + v.number.to_file(s.def.decimals) + " érték nem fér el a(z) " +
-                      s.def.name + " mezőben.");
+                      lower_name(s) + " mezőben.");
       }
       break;
     case literal::kind::date:
@@ -288,7 +295,7 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
   switch (c.what) {
     case verb::structure:
       for (const store::field_slot& s : tab.fields())
-        out.lines.push_back(s.def.name + " " + std::string(1, field_letter(s)) + " " +
+        out.lines.push_back(lower_name(s) + " " + std::string(1, field_letter(s)) + " " +
                             std::to_string(s.def.width) + "," + std::to_string(s.def.decimals));
       out.message = std::to_string(tab.fields().size()) + " mező, " +
                     count_text(tab.record_count()) + ".";
@@ -302,7 +309,7 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
         const store::record_view r = tab.record(rows[i]);
         std::string line = std::to_string(rows[i]) + ":";
         for (std::size_t f = 0; f < tab.fields().size(); ++f)
-          line += " " + tab.fields()[f].def.name + "=" + shown(r, f);
+          line += " " + lower_name(tab.fields()[f]) + "=" + shown(r, f);
         out.lines.push_back(std::move(line));
       }
       out.message = count_text(rows.size()) +
@@ -314,7 +321,7 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
       const store::field_slot& s = tab.fields()[f];
       check_kind(s, c.value);
       if (c.value.type == literal::kind::text && utf8_length(c.value.text) > std::size_t(s.def.width))
-        throw refused("A szöveg hosszabb a(z) " + s.def.name + " mező " +
+        throw refused("A szöveg hosszabb a(z) " + lower_name(s) + " mező " +
                       std::to_string(s.def.width) + " helyénél.");
       const std::vector<std::uint32_t> rows = selected(t, c, false);
       write_records(areas, t, rows, [&](std::uint32_t r) { replace_value(tab, r, f, c.value); });
