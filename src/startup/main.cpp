@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "maintenance/console/console_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
 #include "masterdata/company/prescription_pruning.h"
@@ -89,6 +90,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     settlement::register_settlement_forms(forms);
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
+    maintenance::console::register_console_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {
