@@ -1,5 +1,6 @@
 #include "maintenance/console/console_forms.h"
 
+#include "maintenance/console/c128_form.h"
 #include "maintenance/console/dbu_form.h"
 
 #include <cctype>
@@ -41,6 +42,9 @@ class registered_dbu final : public dbu_form {
 void register_console_forms(shell::form_registry& forms) {
   forms.register_form("dbu", [&forms](QWidget* parent, shell::form_context& ctx) {
     return std::make_unique<registered_dbu>(forms, parent, ctx);
+  });
+  forms.register_form("c128", [](QWidget* parent, shell::form_context& ctx) {
+    return std::make_unique<c128_form>(parent, ctx);
   });
 }
 
