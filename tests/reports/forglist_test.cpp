@@ -6,7 +6,7 @@
 #include "reports/prescription_list/forglist_selection.h"
 #include "reports/prescription_list/forglist_totals.h"
 #include "routines/scripted_message_box.h"
-#include "statement_fixture.h"
+#include "forglist_fixture.h"
 
 namespace balnex::reports {
 namespace {
@@ -59,53 +59,12 @@ TEST(ForglistFilters, TajOfNineCharactersMustPassItsCheckAndAnyOtherWarns) {
   EXPECT_EQ(mb.messages()[1].title, "Kérem ellenőrizze !");
 }
 
-struct item {
-  std::string cikk, cikknev;
-  int menny;
-  const char* ertek;
-  const char* terit;
-  const char* tbtam;
-  std::string afa = " 27";
-};
-
-struct rx {
-  int serial;
-  Date datum;
-  int jog = 1;
-  std::string taj = "123456788", forghely = "3000", bno = "M1690", korr = "";
-  std::vector<item> items{};
-};
+using testing::item;
+using testing::rx;
 
 class ForglistRows : public ::testing::Test {
  protected:
-  void add(const std::vector<rx>& rows) {
-    f.with_table("forg", [&](store::cursor& c) {
-      for (const rx& p : rows) {
-        c.append_blank();
-        c.replace_text("sorszam", serial(p.serial));
-        c.replace_date("datum", p.datum);
-        (void)c.replace_number("jog", Decimal(p.jog));
-        c.replace_text("taj", p.taj);
-        c.replace_text("forghely", p.forghely);
-        c.replace_text("bno", p.bno);
-        c.replace_text("korr", p.korr);
-      }
-    });
-    f.with_table("forgtet", [&](store::cursor& c) {
-      for (const rx& p : rows)
-        for (const item& i : p.items) {
-          c.append_blank();
-          c.replace_text("sorszam", serial(p.serial));
-          c.replace_text("cikk", i.cikk);
-          c.replace_text("cikknev", i.cikknev);
-          (void)c.replace_number("menny", Decimal(i.menny));
-          (void)c.replace_number("ertek", amount(i.ertek));
-          (void)c.replace_number("terit", amount(i.terit));
-          (void)c.replace_number("tbtam", amount(i.tbtam));
-          c.replace_text("afa", i.afa);
-        }
-    });
-  }
+  void add(const std::vector<rx>& rows) { testing::add_prescriptions(f, rows); }
 
   // "serial|cikk" of each selected item.
   std::vector<std::string> selected(const forglist_filters& filters) {

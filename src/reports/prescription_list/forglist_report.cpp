@@ -58,20 +58,20 @@ report_layout forglist_report_layout(const forglist_filters& filters, const forg
   l.font_points = 8;
   report_column jog = text_column("Jogc.", f_jog, 5);
   report_column menny = number_column("Menny.", f_menny, 7, 0);
-  l.columns = {text_column("Sorszám", f_sorszam, 7),
+  l.columns = {text_column("Sorsz.", f_sorszam, 6),
                date_column("Dátum", f_datum),
                text_column("TAJ", f_taj, 10),
-               text_column("Azonosító", f_orvos, 18),
-               text_column("Hely", f_forghely, 5),
-               jog,
+               text_column("Azonosító", f_orvos, 14),
+               text_column("Hely", f_forghely, 4),
+               text_column("Jogc.", f_jog, 5),
                text_column("BNO", f_bno, 6),
                text_column("Korr.", f_korr, 5),
-               text_column("Kód", f_cikk, 10),
+               text_column("Kód", f_cikk, 9),
                wide_text_column("Szolgáltatás", f_cikknev),
-               menny,
-               number_column("Érték", f_ertek, 12, 2),
-               number_column("Térítés", f_terit, 12, 2),
-               number_column("TB támogatás", f_tbtam, 12, 2),
+               number_column("Menny.", f_menny, 7, 0),
+               number_column("Érték", f_ertek, 11, 2),
+               number_column("Térítés", f_terit, 11, 2),
+               number_column("TB tám.", f_tbtam, 11, 2),
                text_column("ÁFA", f_afa, 4)};
   l.grand_total_caption.clear();  // slista brings its own totals
   return l;
@@ -99,7 +99,8 @@ vector_report_rows forglist_report_rows(const std::vector<forglist_row>& rows) {
       continue;
     }
     std::vector<report_value> cells(field_count);
-    cells[f_cikknev] = r.cikk.empty() ? r.cikknev : r.cikk + " " + r.cikknev;
+    cells[f_cikk] = r.cikk;
+    cells[f_cikknev] = r.cikknev;
     cells[f_menny] = r.menny;
     cells[f_ertek] = r.ertek;
     cells[f_terit] = r.terit;

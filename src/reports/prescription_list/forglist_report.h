@@ -2,11 +2,11 @@
 // in the heading, one column per printed field) and its rows, the item
 // rows followed by the total rows of slista.
 //
-// A total row prints without its "*": its name stands in the name column
-// and its amounts in theirs, in bold; the title and grand totals carry
-// their caption ("NORM jogcím összesen", "MIND összesen ***") across the
-// code and name columns. The heading "Összesítések:" prints in bold in the
-// name column; a separator prints as an empty line. Qt-free.
+// A total row prints in bold without its "*": its name in the name column
+// ("jogcím összesen" beside "NORM" in the code column for a title, "összesen
+// ***" beside "MIND" for the whole list) and its amounts in theirs. The
+// heading "Összesítések:" prints in bold in the name column; a separator
+// prints as an empty line. Qt-free.
 #pragma once
 
 #include <string>

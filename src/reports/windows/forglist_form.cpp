@@ -165,8 +165,15 @@ void forglist_form::done(int result) {
 }
 
 int open_forglist(QWidget* parent, shell::form_context& ctx) {
-  forglist_form form(parent, ctx);
-  return form.exec();
+  try {
+    forglist_form form(parent, ctx);
+    return form.exec();
+  } catch (const store::store_error& e) {
+    // A table that cannot be opened (a drive gone, exclusive use elsewhere).
+    tell(ctx.mb, std::string("A vényforgalmi lista táblái nem nyithatók meg:\n") + e.what(),
+         mb_icon::stop);
+    return QDialog::Rejected;
+  }
 }
 
 }  // namespace balnex::reports

@@ -74,7 +74,8 @@ class forglist_form final : public shell::modal_form {
 };
 
 // What the prescription window's Print button calls: runs the window
-// modally over `parent`.
+// modally over `parent`. A table that cannot be opened is told to the
+// user, and the window does not open.
 int open_forglist(QWidget* parent, shell::form_context& ctx);
 
 }  // namespace balnex::reports
