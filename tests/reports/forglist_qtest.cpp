@@ -179,7 +179,7 @@ class forglist_window_test : public QObject {
     QVERIFY(form.isVisible());
   }
 
-  void the_printed_list_reads_back_from_its_pdf_with_its_totals() {
+  void the_printed_list_and_its_totals_alone_read_back_from_the_pdf() {
     window_rig rig;
     fill(rig);
     forglist_form form(nullptr, rig.ctx);
@@ -221,6 +221,17 @@ class forglist_window_test : public QObject {
     QVERIFY(text.indexOf(QStringLiteral("jogcím összesen")) < text.indexOf(QStringLiteral("összesen ***")));
     QVERIFY(!text.contains(QStringLiteral("Iszappakolás")));
     QVERIFY(form.isVisible());  // ready for another print
+
+    form.totals_only->setFocus();
+    QTest::keyClick(form.totals_only, Qt::Key_1);
+    QTest::keyClick(form.totals_only, Qt::Key_Return);
+    QTest::keyClick(form.print_button, Qt::Key_Space);
+    const QString totals = pdf_text(pdf);
+    QVERIFY2(!totals.contains(QStringLiteral("2024.10.15")), qPrintable(totals));  // no items
+    QVERIFY(!totals.contains(QStringLiteral("Összesítések:")));
+    QVERIFY(totals.contains(QStringLiteral("Összesítés: csak jogcímenként, szolgáltatásonként")));
+    QCOMPARE(line_with(totals, QStringLiteral("összesen ***")),
+             QStringLiteral("MIND összesen *** 20 37 000,00 7 000,00 30 000,00"));
   }
 };
 
