@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "exchange/window/exchange_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
 #include "masterdata/company/prescription_pruning.h"
@@ -87,6 +88,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
     settlement::register_settlement_forms(forms);
+    exchange::register_exchange_forms(forms);
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
     // Choosing another settlement code ends the program; the next start
