@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "exchange/window/exchange_forms.h"
+#include "maintenance/console/console_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
 #include "masterdata/company/prescription_pruning.h"
@@ -92,6 +93,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     exchange::register_exchange_forms(forms);
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
+    maintenance::console::register_console_forms(forms);
     maintenance::update::register_update_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
