@@ -118,6 +118,18 @@ class frissites_test : public QObject {
     QCOMPARE(r.ended, 0);
   }
 
+  void plain_ftp_is_announced_before_the_session_opens() {
+    rig r;
+    r.program.file("balnex.ini", "FTPSZERVER=ftp.gyarto.hu\r\nFTPUSER=ugyfel\r\nFTPPW=Alap\r\n"
+                                 "FTPTLS=N\r\n");
+    auto f = r.form();
+    f->password_box()->setText("rossz");
+    f->update_button()->click();
+    QCOMPARE(r.mb.texts(), (std::vector<std::string>{std::string(plain_ftp_warning),
+                                                     "Hibás FTP jelszó."}));
+    QVERIFY(r.ftp.last_password() == "rossz");
+  }
+
   void letoltes_fetches_the_named_file_into_the_target() {
     rig r;
     r.ftp.add_file("LETBALNEX/leiras.txt", "szöveg");

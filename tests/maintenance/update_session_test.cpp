@@ -49,12 +49,6 @@ class UpdateSession : public ::testing::TestWithParam<bool> {
   }
 
   static bool tls() { return GetParam(); }
-  // The plain-FTP warning comes first when the installation asks for
-  // plain FTP.
-  std::vector<update_message> warnings() const {
-    if (tls()) return {};
-    return {{"", std::string(plain_ftp_warning), message_icon::exclamation}};
-  }
 
   update_check check() {
     // The port rides in the settings of the session, not in the box.
@@ -101,7 +95,7 @@ TEST_P(UpdateSession, TheNewestSignedUpdateIsChosenAndDueOverAnOlderVersion) {
     EXPECT_EQ(result.version, "0412");
     EXPECT_EQ(read_file(program.path() / "balnex_24_uj"), new_program);
     EXPECT_FALSE(fs::exists(program.path() / "balnex_24_uj.sig"));
-    EXPECT_EQ(result.messages, warnings());
+    EXPECT_TRUE(result.messages.empty());
   }
 
   platform::recording_process_launcher launcher;

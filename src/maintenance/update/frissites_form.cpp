@@ -138,7 +138,14 @@ void frissites_form::record() {
   }
 }
 
+void frissites_form::warn_of_plain_ftp() {
+  if (installation_.plain_ftp) {
+    ctx_.mb.show({std::string(plain_ftp_warning), "", mb_icon::exclamation});
+  }
+}
+
 void frissites_form::update() {
+  warn_of_plain_ftp();
   ctx_.mb.notice("FTP megnyitása...", 1);
   const update_check check = check_for_update(client_, program_folder_, boxes(), installation_);
   version_->setText(q(check.version));
@@ -170,6 +177,7 @@ void frissites_form::download() {
       ctx_.mb.show({"Nem létező könyvtár!", "", mb_icon::none});
       return;
     }
+    warn_of_plain_ftp();
     ctx_.mb.notice("FTP megnyitása...", 1);
   }
   show_all(download_named_file(client_, boxes(), installation_, name, target.value_or(fs::path())));

@@ -49,6 +49,9 @@ class frissites_form : public shell::modal_form {
  private:
   connection_settings boxes() const;
   void show_all(const std::vector<update_message>& messages);
+  // The password is about to cross the network in the clear: the user is
+  // told first.
+  void warn_of_plain_ftp();
 
   shell::form_context& ctx_;
   platform::ftp_client& client_;

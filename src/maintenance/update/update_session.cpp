@@ -87,7 +87,6 @@ update_check check_for_update(platform::ftp_client& client, const fs::path& prog
   remove_quietly(downloaded);
   remove_quietly(signature);
 
-  if (installation.plain_ftp) say({"", std::string(plain_ftp_warning), message_icon::exclamation});
   if (auto failure = open_session(client, connection, installation)) {
     say(std::move(*failure));
     return check;
@@ -159,7 +158,6 @@ std::vector<update_message> download_named_file(platform::ftp_client& client,
   std::vector<update_message> messages;
   const std::string name = trimmed(file_name);
   if (name.empty()) return {{"", "Nincs fájlnév!", message_icon::stop}};
-  if (installation.plain_ftp) messages.push_back({"", std::string(plain_ftp_warning)});
   if (auto failure = open_session(client, connection, installation)) {
     messages.push_back(std::move(*failure));
     return messages;

@@ -30,6 +30,7 @@ struct update_message {
   bool operator==(const update_message&) const = default;
 };
 
+// Shown before a session opens when the installation asks for plain FTP.
 inline constexpr std::string_view plain_ftp_warning =
     "Figyelem: a kapcsolat titkosítás nélküli (FTP TLS nélkül), a jelszó olvashatóan halad "
     "át a hálózaton.";
