@@ -10,6 +10,7 @@
 #include "masterdata/company/pruning_messages.h"
 #include "masterdata/company/pruning_plan.h"
 #include "masterdata/company/pruning_switch.h"
+#include "masterdata/swap/held_files.h"
 #include "store/container/container.h"
 #include "store/cursor/table_lookup.h"
 #include "store/index/index_path.h"
@@ -53,23 +54,6 @@ std::string code_of(const fs::path& folder) {
   const std::string name = folder.filename().string();
   return name.size() > 1 ? name.substr(1) : name;
 }
-
-// Exclusive use of the existing files among `paths`, for as long as the
-// object lives; throws store_error when another user has one of them.
-class held_files {
- public:
-  held_files(store::lock_vfs& files, const std::vector<fs::path>& paths) {
-    for (const fs::path& p : paths) {
-      if (!files.exists(p)) continue;
-      auto share = files.share(p, store::share_mode::exclusive);
-      if (!share) throw store::store_error(p.string() + ": is in use elsewhere");
-      shares_.push_back(std::move(share));
-    }
-  }
-
- private:
-  std::vector<std::unique_ptr<store::table_share>> shares_;
-};
 
 class pruning_run {
  public:
@@ -145,14 +129,8 @@ class pruning_run {
       if (!file) throw store::store_error(std::string(t.name) + ": not listed in the container");
       paths.push_back(*file);
     }
-    {
-      // Asked first, so that a refusal can be told apart from a failure.
-      std::vector<std::unique_ptr<store::table_share>> probes;
-      for (const fs::path& p : paths) {
-        probes.push_back(files_.share(p, store::share_mode::exclusive));
-        if (!probes.back()) return false;
-      }
-    }
+    // Asked first, so that a refusal can be told apart from a failure.
+    if (!held_files::try_hold(files_, paths).held) return false;
     for (std::size_t i = 0; i < pruned_tables.size(); ++i) {
       const std::string_view name = pruned_tables[i].name;
       areas_.open({paths[i].string(), alias_of(name), name == "forg" ? "datum" : "",
