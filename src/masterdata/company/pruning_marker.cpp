@@ -61,8 +61,8 @@ pruning_marker parse(const fs::path& folder, const fs::path& path, const swap_no
     if (l->words.size() != 7) damaged(path, "a table line is short");
     pruned_files t;
     t.name = l->words[0];
-    fs::path* targets[] = {&t.table, &t.index, &t.backup, &t.backup_index, &t.fresh,
-                           &t.fresh_index};
+    fs::path* targets[] = {&t.table,        &t.index, &t.backup,
+                           &t.backup_index, &t.fresh, &t.fresh_index};
     for (std::size_t i = 0; i < 6; ++i) *targets[i] = from_note_path(folder, l->words[i + 1]);
     m.tables.push_back(std::move(t));
   }
@@ -85,8 +85,6 @@ std::optional<pruning_marker> read_marker(store::vfs& fs, const fs::path& folder
   return parse(folder, path, *n);
 }
 
-void remove_marker(store::vfs& fs, const fs::path& folder) {
-  remove_note(fs, marker_path(folder));
-}
+void remove_marker(store::vfs& fs, const fs::path& folder) { remove_note(fs, marker_path(folder)); }
 
 }  // namespace balnex::masterdata

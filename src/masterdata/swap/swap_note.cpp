@@ -38,9 +38,8 @@ int hex_digit(char c) {
 }
 
 [[noreturn]] void damaged(const fs::path& path, const std::string& why) {
-  throw store::store_error(path.string() +
-                           ": the note of an interrupted piece of work cannot be read (" + why +
-                           ")");
+  throw store::store_error(
+      path.string() + ": the note of an interrupted piece of work cannot be read (" + why + ")");
 }
 
 std::string unescaped(const fs::path& path, std::string_view word) {
@@ -130,8 +129,7 @@ void write_note(store::vfs& files, const fs::path& path, const swap_note& note) 
   files.sync_dir(path.parent_path());
 }
 
-std::optional<swap_note> read_note(store::vfs& files, const fs::path& path,
-                                   std::string_view kind) {
+std::optional<swap_note> read_note(store::vfs& files, const fs::path& path, std::string_view kind) {
   if (!files.exists(path)) return std::nullopt;
   const std::string text = read_all(files, path);
   swap_note note;
