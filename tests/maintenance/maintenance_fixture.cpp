@@ -109,6 +109,11 @@ void session::add_prescription(int serial_number, Date datum, int items,
   areas_->close("p_forg");
 }
 
+void session::checkpoint() {
+  db_->transactions().commit_pending();
+  db_->transactions().checkpoint();
+}
+
 std::vector<std::string> session::raw_rows(const std::string& table) {
   std::vector<std::string> out;
   with_table(table, [&](store::cursor& c) {
@@ -133,7 +138,9 @@ std::map<std::string, std::string> folder_contents(const fs::path& folder) {
     std::ifstream in(e.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    out[fs::relative(e.path(), folder).generic_string()] = bytes.str();
+    const std::string b = bytes.str();
+    out[fs::relative(e.path(), folder).generic_string()] =
+        std::to_string(b.size()) + ":" + std::to_string(std::hash<std::string>{}(b));
   }
   return out;
 }

@@ -64,6 +64,11 @@ class session {
   void add_prescription(int serial_number, Date datum, int items = 1,
                         const std::vector<Date>& treatments = {});
 
+  // The committed changes written into the tables and the journal emptied,
+  // as a close would: the files stay as they are when another copy of the
+  // program opens the container.
+  void checkpoint();
+
   // Every record as the file holds it, deleted ones marked "*".
   std::vector<std::string> raw_rows(const std::string& table);
   // "sorszam" of each visible record, in record order.
@@ -74,7 +79,8 @@ class session {
   std::unique_ptr<store::work_areas> areas_;
 };
 
-// Every file below `folder` (relative path -> bytes).
+// Every file below `folder`: relative path -> its size and a digest of its
+// bytes (equal digests: equal files, for the tests' purposes).
 std::map<std::string, std::string> folder_contents(const fs::path& folder);
 
 // A copy of a folder tree whose indexes still fit: modification times kept.

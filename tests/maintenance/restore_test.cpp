@@ -18,18 +18,17 @@
 namespace balnex::maintenance::testing {
 namespace {
 
-// The company files of a folder (what a backup copies), each with a
-// digest of its bytes, so that a difference names the file.
-std::map<std::string, std::size_t> company_files(const fs::path& folder) {
-  std::map<std::string, std::size_t> out;
-  for (const auto& [name, bytes] : folder_contents(folder))
-    if (is_company_file(name)) out[name] = std::hash<std::string>{}(bytes);
+// The company files of a folder (what a backup copies).
+std::map<std::string, std::string> company_files(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, digest] : folder_contents(folder))
+    if (is_company_file(name)) out[name] = digest;
   return out;
 }
 
 std::string file_bytes(const fs::path& file) {
-  const auto all = folder_contents(file.parent_path());
-  return all.at(file.filename().string());
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Two companies backed up, then changed everywhere: new prescriptions in
