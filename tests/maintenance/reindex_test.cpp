@@ -63,7 +63,9 @@ TEST(reindex, a_deleted_index_file_is_rebuilt_and_seeks_find_the_right_records_a
                                       "forghely.forgnev", "forgtet.sorszam", "forgtet.sorcikk",
                                       "xtbforg.venyaz", "oep.cikk", "oep.cikknev"}));
   for (const reindex_row& row : rows) {
-    if (row.table == "forg") EXPECT_EQ(row.records, with_deleted);
+    if (row.table == "forg") {
+      EXPECT_EQ(row.records, with_deleted);
+    }
   }
   EXPECT_EQ(r.mb.texts(), std::vector<std::string>{"Állományok indexelése elkészült !"});
   EXPECT_EQ(r.mb.messages()[0].icon, mb_icon::exclamation);
