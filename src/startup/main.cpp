@@ -15,6 +15,7 @@
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
 #include "routines/environment.h"
+#include "settlement/window/settlement_forms.h"
 #include "shell/form_registry.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_forms.h"
@@ -83,6 +84,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_registry forms;
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
+    settlement::register_settlement_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {

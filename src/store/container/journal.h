@@ -37,6 +37,12 @@
 //  7. A frame whose commit failed before the journal sync returned is made
 //     not to count (its header overwritten and synced) before the
 //     transaction is rolled back, since its bytes may be on the disk whole.
+//  8. A frame that counts is written only when it fits the folder
+//     (journal_replay.h: its files exist, belong to the container and keep
+//     sane sizes). Recovery checks every frame before it writes the first;
+//     when one does not fit, the open is refused with what is wrong,
+//     nothing is written and the journal stays as it is, so that no
+//     transaction is applied in part and none is lost.
 //
 // States of a container's transaction engine (transaction_engine):
 //
@@ -55,9 +61,9 @@
 //   error   (sticky: every call throws until the container is closed; the
 //            next open's recovery finishes what the journal holds)
 //
-// Recovery (on open, under the commit lock): apply every frame that counts,
-// in order; sync the files written; write a header with a new epoch; sync
-// the journal. Checkpoint (under the commit lock, when the journal passes a
+// Recovery (on open, under the commit lock): check every frame that counts
+// (invariant 8), then apply them in order; sync the files written; write a
+// header with a new epoch; sync the journal. Checkpoint (under the commit lock, when the journal passes a
 // threshold and when the container closes): sync every file named in the
 // journal's frames, write a header with a new epoch, sync the journal.
 #pragma once

@@ -41,6 +41,7 @@
 
 #include "store/container/journal.h"
 #include "store/container/journal_frame.h"
+#include "store/container/journal_replay.h"
 #include "store/container/transaction_member.h"
 #include "store/file/vfs.h"
 
@@ -68,8 +69,10 @@ class transaction_engine {
   transaction_engine& operator=(const transaction_engine&) = delete;
 
   // Applies what the journal holds, syncs, empties the journal. Returns the
-  // number of frames applied.
-  std::size_t recover();
+  // number of frames applied. Throws store_error, writing nothing and
+  // keeping the journal, when a frame does not fit the folder or names a
+  // file `belongs` refuses (journal_replay.h).
+  std::size_t recover(journal_file_filter belongs = {});
 
   void attach(transaction_member& member);
   // Throws store_error when the member holds changes of the open

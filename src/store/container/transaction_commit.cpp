@@ -89,11 +89,7 @@ std::uint64_t transaction_engine::recorded_end(std::uint64_t end, const journal_
 // how many.
 std::size_t transaction_engine::repair_tail(std::uint64_t& end, const journal_stamp& stamp) {
   journal_replay replay(*fs_, folder_);
-  std::size_t applied = 0;
-  end = journal_->scan(end, stamp, [&](const journal_frame& f, std::uint64_t) {
-    replay.apply(f);
-    ++applied;
-  });
+  const std::size_t applied = replay.replay(*journal_, end, stamp, &end);
   if (applied > 0) names_complete_ = false;
   return applied;
 }

@@ -37,6 +37,10 @@
 //    why. The same happens, reason out_of_step, when a write finds the
 //    index disagreeing with the records. An index is never used silently.
 //  - Opening reads only the headers of the two files, whatever the size.
+//    Damage deeper in the trees is met by the reads: an entry for record 0
+//    or past the last record is found by the cursor that meets it and the
+//    tags are rebuilt there (repair_entry_outside); a tree page that does
+//    not read as one stops the operation with store_error.
 //  - Tags the index holds beyond the expected ones are kept and maintained
 //    like the others. A table opened without expected tags gets no index
 //    file, and a file beside it that is not an index of ours (another
@@ -91,9 +95,9 @@ std::string_view to_string(index_repair::reason why);
 class tagged_table {
  public:
   // Opens the table and the index beside it (index_path.h), expecting
-  // `tags`. Throws store_error when the table cannot be opened, and
-  // std::invalid_argument when an expected tag names a field the table
-  // does not have.
+  // `tags`. Throws store_error when the table cannot be opened or cannot
+  // key an expected tag (it lacks a field the tag names, or has it in
+  // another type: a damaged or foreign file).
   tagged_table(vfs& fs, const std::filesystem::path& path, std::span<const tag_def> tags,
                table_options options = {});
   // A new empty table with its index (an existing table and index at the
@@ -189,6 +193,14 @@ class tagged_table {
   void rebuild_tags();
   // Set when the tags were built anew because the index did not fit.
   const std::optional<index_repair>& index_was_rebuilt() const { return repair_; }
+  // For cursors, which meet an entry of `tag` naming record `recno`, 0 or
+  // past record_count_with_deleted(). When the file holds no such record
+  // either, the entry is damage: every tag is rebuilt (tag_generation()
+  // moves on, index_was_rebuilt() says corrupt) and the answer is true.
+  // False when another process has appended the record since this object
+  // read the table's header: the entry is skipped like the record, until a
+  // refresh shows both.
+  bool repair_entry_outside(std::size_t tag, std::uint32_t recno);
 
   // Counters for cursors: tag numbers may have changed (remake index
   // cursors), and record numbers may have changed (pack, zap).
@@ -217,6 +229,7 @@ class tagged_table {
 
   void attach_index(std::span<const tag_def> expected);
   void rebuild_into_new_file(std::vector<tag_def> defs, index_repair note);
+  std::string key_problem(const tag_def& tag) const;  // empty when the table can key the tag
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
   void adopt_index(std::unique_ptr<index_file> index);
@@ -230,6 +243,7 @@ class tagged_table {
   void rebuild_after_structure_change();
   void follow_other_writer(std::uint32_t records_before);
   void end_writing() noexcept;
+  std::uint32_t records_in_file();
   template <class Write>
   auto replace_field(std::uint32_t recno, std::size_t field, Write&& write);
   bool read_only() const { return mode_ == open_mode::read_only; }

@@ -70,6 +70,13 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   ++tag_generation_;
   index_path_ = index_path_for(*fs_, path());
   const std::vector<tag_def> wanted(expected.begin(), expected.end());
+  for (const tag_def& t : wanted) {
+    // The program's tags fit its tables: this file is damaged, or another
+    // program's table of that name.
+    const std::string problem = key_problem(t);
+    if (!problem.empty())
+      throw store_error(path().string() + ": the table does not fit its tags (" + problem + ")");
+  }
   const std::string name = index_path_.filename().string();
 
   if (!fs_->exists(index_path_)) {
@@ -141,15 +148,17 @@ bool tagged_table::holds_all(const std::vector<tag_def>& wanted) const {
   });
 }
 
-bool tagged_table::keyable(const tag_def& tag) const {
+std::string tagged_table::key_problem(const tag_def& tag) const {
   try {
     key_builder probe(table_.fields(), table_.page(), tag);
-    return true;
-  } catch (const std::invalid_argument&) {
-    // A kept tag on a field the table no longer has is dropped.
-    return false;
+    return {};
+  } catch (const std::invalid_argument& e) {
+    return e.what();
   }
 }
+
+// A kept tag on a field the table no longer has is dropped.
+bool tagged_table::keyable(const tag_def& tag) const { return key_problem(tag).empty(); }
 
 void tagged_table::adopt_index(std::unique_ptr<index_file> index) {
   index_ = std::move(index);
@@ -200,6 +209,39 @@ void tagged_table::build(std::vector<tag_def> defs, rebuild_mode mode) {
 void tagged_table::repair(index_repair::reason why, std::string detail) {
   build(current_tags(), rebuild_mode::drop_others);
   repair_ = index_repair{why, std::move(detail)};
+}
+
+// Whole records in the table's file as it is on disk now, past this
+// object's pager: another process may have appended since the header was
+// read.
+std::uint32_t tagged_table::records_in_file() {
+  const table_layout& l = table_.layout();
+  const std::uint64_t size = table_.pages().file().size();
+  if (size <= l.header_length() || l.record_length() == 0) return 0;
+  const std::uint64_t whole = (size - l.header_length()) / l.record_length();
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, UINT32_MAX));
+}
+
+bool tagged_table::repair_entry_outside(std::size_t tag, std::uint32_t recno) {
+  const std::uint32_t seen = table_.record_count_with_deleted();
+  if (recno != 0 && (recno <= seen || recno <= records_in_file())) return false;
+  index_repair note{index_repair::reason::corrupt,
+                    index_path_.filename().string() + ": tag " + tags_[tag].tag().name +
+                        " has an entry for record " + std::to_string(recno) +
+                        ", outside the table (" + std::to_string(seen) + " records)"};
+  if (read_only() && !memory_) {
+    rebuild_into_new_file(current_tags(), std::move(note));
+    return true;
+  }
+  build(current_tags(), rebuild_mode::drop_others);
+  repair_ = std::move(note);
+  // Outside a transaction the rebuilt index goes to the file at once, as a
+  // rebuild on open does; inside one it waits for the commit like any page.
+  if (auto_flush_) {
+    flush();
+    sync_rebuilt_index();
+  }
+  return true;
 }
 
 void tagged_table::rebuild_tags(std::span<const tag_def> tags, rebuild_mode mode) {
