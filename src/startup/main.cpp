@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "maintenance/interrupted_work.h"
+#include "maintenance/maintenance_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
-#include "masterdata/company/prescription_pruning.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
@@ -85,6 +86,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
     settlement::register_settlement_forms(forms);
+    maintenance::register_maintenance_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {
@@ -104,8 +106,8 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
                                  .developer_mode = developer_build,
                                  .finish_interrupted_work =
                                      [&areas, &box](const std::filesystem::path& folder) {
-                                       masterdata::finish_interrupted_pruning(areas.files(),
-                                                                              folder, box);
+                                       maintenance::finish_interrupted_work(areas.files(),
+                                                                            folder, box);
                                      }});
     if (start.run() == startup_end::open_menu) {
       if (auto& close = program_shutdown().close_all_tables) close();  // step 25
