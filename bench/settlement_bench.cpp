@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_values.h"
 #include "routines/date.h"
 #include "routines/decimal.h"
 #include "settlement/header_record.h"
@@ -60,17 +61,9 @@ constexpr int items_per_rx = 2;
 constexpr int occasions_per_item = 10;  // 20 dated occasions a prescription
 constexpr int settled_month = 3;
 
-Date ymd(int y, int m, int d) { return *Date::from_ymd(y, m, d); }
-
-std::string serial(int n) {
-  std::string s = std::to_string(n);
-  return std::string(6 - s.size(), ' ') + s;
-}
-
-std::string digits(long long n, std::size_t width) {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
-}
+using bench::digits;
+using bench::serial;
+using bench::ymd;
 
 // The record date of prescription i (0-based) of a year whose month
 // `settled_month` holds `month_rx` of `year_rx`, the rest spread evenly

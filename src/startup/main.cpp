@@ -15,8 +15,10 @@
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
+#include "reports/windows/report_forms.h"
 #include "routines/environment.h"
 #include "settlement/window/settlement_forms.h"
+#include "settlement/check/check_forms.h"
 #include "shell/form_registry.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_forms.h"
@@ -86,6 +88,8 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
     settlement::register_settlement_forms(forms);
+    reports::register_report_forms(forms);
+    settlement::register_check_forms(forms);
     maintenance::register_maintenance_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.

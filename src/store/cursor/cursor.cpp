@@ -27,7 +27,7 @@ void cursor::catch_up() {
   if (t_->tag_generation() != tag_generation_) {
     tag_generation_ = t_->tag_generation();
     make_index_cursor();
-    if (!eof_) place_on_current();
+    if (entries_ && !eof_) place_on_current();
   } else if (entries_ && !eof_ && t_->index().change_count() != seen_changes_) {
     place_on_current();
   }

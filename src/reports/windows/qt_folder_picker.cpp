@@ -1,9 +1,9 @@
-#include "maintenance/windows/qt_folder_picker.h"
+#include "reports/windows/qt_folder_picker.h"
 
 #include <QApplication>
 #include <QFileDialog>
 
-namespace balnex::maintenance {
+namespace balnex::reports {
 
 std::optional<std::filesystem::path> qt_folder_picker::pick(
     const platform::folder_request& request) {
@@ -14,4 +14,4 @@ std::optional<std::filesystem::path> qt_folder_picker::pick(
   return std::filesystem::path(chosen.toStdString());
 }
 
-}  // namespace balnex::maintenance
+}  // namespace balnex::reports
