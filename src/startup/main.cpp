@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "exchange/window/exchange_forms.h"
+#include "maintenance/console/console_forms.h"
 #include "maintenance/interrupted_work.h"
 #include "maintenance/maintenance_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
@@ -88,8 +90,10 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
     settlement::register_settlement_forms(forms);
+    exchange::register_exchange_forms(forms);
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
+    maintenance::console::register_console_forms(forms);
     maintenance::register_maintenance_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
