@@ -1,12 +1,15 @@
 // The prescription list's rules: its start values, the TAJ box's check,
-// the selection into lista and the total rows of slista.
+// the selection into lista, the total rows of slista, and how the printed
+// list heads and prints them.
 #include <gtest/gtest.h>
 
 #include "reports/prescription_list/forglist_filters.h"
+#include "reports/prescription_list/forglist_report.h"
 #include "reports/prescription_list/forglist_selection.h"
 #include "reports/prescription_list/forglist_totals.h"
 #include "routines/scripted_message_box.h"
-#include "statement_fixture.h"
+#include "shell/report/report_lines.h"
+#include "forglist_fixture.h"
 
 namespace balnex::reports {
 namespace {
@@ -59,53 +62,12 @@ TEST(ForglistFilters, TajOfNineCharactersMustPassItsCheckAndAnyOtherWarns) {
   EXPECT_EQ(mb.messages()[1].title, "Kérem ellenőrizze !");
 }
 
-struct item {
-  std::string cikk, cikknev;
-  int menny;
-  const char* ertek;
-  const char* terit;
-  const char* tbtam;
-  std::string afa = " 27";
-};
-
-struct rx {
-  int serial;
-  Date datum;
-  int jog = 1;
-  std::string taj = "123456788", forghely = "3000", bno = "M1690", korr = "";
-  std::vector<item> items{};
-};
+using testing::item;
+using testing::rx;
 
 class ForglistRows : public ::testing::Test {
  protected:
-  void add(const std::vector<rx>& rows) {
-    f.with_table("forg", [&](store::cursor& c) {
-      for (const rx& p : rows) {
-        c.append_blank();
-        c.replace_text("sorszam", serial(p.serial));
-        c.replace_date("datum", p.datum);
-        (void)c.replace_number("jog", Decimal(p.jog));
-        c.replace_text("taj", p.taj);
-        c.replace_text("forghely", p.forghely);
-        c.replace_text("bno", p.bno);
-        c.replace_text("korr", p.korr);
-      }
-    });
-    f.with_table("forgtet", [&](store::cursor& c) {
-      for (const rx& p : rows)
-        for (const item& i : p.items) {
-          c.append_blank();
-          c.replace_text("sorszam", serial(p.serial));
-          c.replace_text("cikk", i.cikk);
-          c.replace_text("cikknev", i.cikknev);
-          (void)c.replace_number("menny", Decimal(i.menny));
-          (void)c.replace_number("ertek", amount(i.ertek));
-          (void)c.replace_number("terit", amount(i.terit));
-          (void)c.replace_number("tbtam", amount(i.tbtam));
-          c.replace_text("afa", i.afa);
-        }
-    });
-  }
+  void add(const std::vector<rx>& rows) { testing::add_prescriptions(f, rows); }
 
   // "serial|cikk" of each selected item.
   std::vector<std::string> selected(const forglist_filters& filters) {
@@ -230,6 +192,62 @@ TEST_F(ForglistRows, TotalsComePerServiceWithinTitleThenPerTitleAndOverall) {
 TEST_F(ForglistRows, NothingSelectedGivesOnlyTheGrandTotalOfZero) {
   EXPECT_EQ(described(forglist_print_rows({}, true)),
             std::vector<std::string>{"*|MIND|összesen ***|0|0|0|0"});
+}
+
+TEST(ForglistReport, TheHeadingNamesEveryFilterAndAllWhereNoneIsSet) {
+  forglist_filters f = forglist_start_filters(ymd(2024, 9, 30));
+  EXPECT_EQ(forglist_filter_lines(f, {}),
+            (std::vector<std::string>{
+                "Időszak: 2024.10.01 - 2024.10.31",
+                "Forgalmazói hely: mind    Jogcím: mind    BNO: mind",
+                "Szolgáltatás: mind    ÁFA: mind    TAJ: mind",
+                "Korrekciós tételek: mind    Összesítés: csak jogcímenként, szolgáltatásonként"}));
+  f = {};
+  f.forghely = "3000";
+  f.jog = 3;
+  f.bno = "M1690";
+  f.service_text = "Iszap";  // Esc in the lookup: no code
+  f.afa = "  5";
+  f.taj = "12345678";
+  f.corrections_only = true;
+  f.totals_only = false;
+  EXPECT_EQ(forglist_filter_lines(f, {"", Date{}, "Gyógyászat", "Közgyógy"}),
+            (std::vector<std::string>{
+                "Időszak: mind",
+                "Forgalmazói hely: 3000 Gyógyászat    Jogcím: 3 Közgyógy    BNO: M1690",
+                "Szolgáltatás: Iszap (nincs kiválasztott kód)    ÁFA: 5    TAJ: 12345678",
+                "Korrekciós tételek: csak azok    Összesítés: tételekkel együtt"}));
+}
+
+TEST(ForglistReport, TotalRowsPrintBoldWithoutTheirMarkAndSeparatorsEmpty) {
+  forglist_row bath;
+  bath.sorszam_a = "     1";
+  bath.datum = ymd(2024, 10, 1);
+  bath.jog = 1;
+  bath.cikk = "211111120";
+  bath.cikknev = "Kádfürdő";
+  bath.menny = Decimal(10);
+  bath.ertek = amount("18500");
+  vector_report_rows rows = forglist_report_rows(forglist_print_rows({bath}, false));
+  const report_layout layout = forglist_report_layout({}, {});
+  ASSERT_EQ(rows.row_count(), 6u);  // item, heading, service, title, separator, grand total
+  auto text = [&](std::size_t row, const char* head) {
+    for (const report_column& c : layout.columns)
+      if (c.head == head) return format_report_value(c, rows.cell(row, c.field));
+    return std::string("?");
+  };
+  EXPECT_EQ(text(0, "Sorsz."), "     1");
+  EXPECT_EQ(text(0, "Jogc."), "Norm");
+  EXPECT_EQ(text(0, "Dátum"), "2024.10.01");
+  EXPECT_EQ(rows.style(0), row_style::normal);
+  EXPECT_EQ(text(1, "Szolgáltatás"), "Összesítések:");
+  EXPECT_EQ(text(1, "Kód"), "") << "the heading's dots are not printed";
+  EXPECT_EQ(text(3, "Kód") + " " + text(3, "Szolgáltatás"), "NORM jogcím összesen");
+  EXPECT_EQ(text(3, "Érték"), "18 500,00");
+  EXPECT_EQ(text(3, "Sorsz."), "") << "no \"*\" on paper";
+  EXPECT_EQ(text(4, "Szolgáltatás") + text(4, "Menny."), "");
+  EXPECT_EQ(text(5, "Kód") + " " + text(5, "Szolgáltatás"), "MIND összesen ***");
+  for (std::size_t r : {1u, 2u, 3u, 5u}) EXPECT_EQ(rows.style(r), row_style::bold) << r;
 }
 
 }  // namespace

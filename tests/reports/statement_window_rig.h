@@ -1,11 +1,14 @@
 // statement_window_rig: what the statements' window tests share: the code
 // folder with its tables, a test environment whose spreadsheet folder is
 // in it, a scripted message box, a fixed clock and the folder picker's
-// double, bound into one form context. Header only.
+// double, bound into one form context; and the handling of the windows
+// they open over themselves. Header only.
 #pragma once
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
+#include <functional>
 #include <QTest>
 
 #include "editing/window_support.h"
@@ -33,6 +36,17 @@ struct window_rig {
 };
 
 inline QWidget* focused() { return QApplication::focusWidget(); }
+
+// Runs `act` on the modal window that opens next.
+inline void on_next_window(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* w = QApplication::activeModalWidget();
+    QVERIFY(w != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    act(w);
+  });
+}
+
 
 // Types over a box's text as the user does and leaves it with a key.
 inline void type_and_leave(QLineEdit* box, const QString& text, int key = Qt::Key_Return) {

@@ -20,16 +20,6 @@ namespace {
 constexpr const char* bath = "211111120";
 constexpr const char* mud = "211121140";
 
-// Runs `act` on the modal window that opens next.
-void on_next_window(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    act(w);
-  });
-}
-
 void add_services(statement_fixture& f) {
   f.add_service(bath, "Gyógyvizes kádfürdő");
   f.add_service(mud, "Iszappakolás");

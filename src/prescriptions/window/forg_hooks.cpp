@@ -53,7 +53,7 @@ void forg_form::find_function() {
 }
 
 void forg_form::print_function() {
-  if (options_.forms != nullptr) options_.forms->open("forglist", this, ctx_, "Vénylista");
+  if (options_.forms != nullptr) options_.forms->open("forglist", this, ctx_, "Nyomtatás");
 }
 
 void forg_form::move_click(button b) { gomb->controller().press(b); }

@@ -1,6 +1,7 @@
 #include "reports/windows/report_forms.h"
 
 #include "reports/windows/fkimutat_form.h"
+#include "reports/windows/forglist_form.h"
 #include "reports/windows/qt_folder_picker.h"
 #include "reports/windows/tkimutat_form.h"
 
@@ -13,6 +14,9 @@ void register_report_forms(shell::form_registry& forms) {
   });
   forms.register_form("tkimutat", [](QWidget* parent, shell::form_context& ctx) {
     return std::make_unique<tkimutat_form>(parent, ctx, picker);
+  });
+  forms.register_form("forglist", [](QWidget* parent, shell::form_context& ctx) {
+    return std::make_unique<forglist_form>(parent, ctx);
   });
 }
 
