@@ -25,8 +25,12 @@ using testing::shared_template;
 using testing::temp_folder;
 
 install_entries institution() {
-  return {.code = "123456", .name = "Próba Gyógyfürdő Kft.", .postcode = "8765",
-          .town = "Forrásliget", .street = "Fürdő utca 1.", .drive = "d:"};
+  return {.code = "123456",
+          .name = "Próba Gyógyfürdő Kft.",
+          .postcode = "8765",
+          .town = "Forrásliget",
+          .street = "Fürdő utca 1.",
+          .drive = "d:"};
 }
 
 struct drive_d {
@@ -61,8 +65,8 @@ TEST(install, makes_an_installation_the_engine_opens) {
   const auto c = store::container::open(store::posix_vfs(), d.code());
   std::vector<std::string> listed;
   for (const store::catalogue_entry& e : c->tables()) listed.push_back(e.name);
-  EXPECT_EQ(listed, (std::vector<std::string>{"ceg", "cikkek", "forg", "forghely", "forgtet",
-                                              "forgdat"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"ceg", "cikkek", "forg", "forghely", "forgtet", "forgdat"}));
   EXPECT_EQ(c->find_table("ceg"), d.code() / "ceg.dbf");
   c->close();
 
@@ -147,8 +151,8 @@ TEST(install, refusals_leave_nothing_behind) {
       install(shared_template(), d.drives, c.entries);
       ADD_FAILURE() << c.what << ": installed";
     } catch (const install_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": "
-                                                                          << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.what << ": " << e.what();
     }
     EXPECT_TRUE(entries(d.dir.path()).empty()) << c.what;
   }

@@ -1,8 +1,8 @@
 #include "maintenance/install/installation.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <system_error>
-#include <unistd.h>
 
 #include "maintenance/template/installation_template.h"
 #include "maintenance/template/template_table.h"
@@ -152,8 +152,8 @@ void check_entries(const install_entries& e) {
   for (char c : code) digits = digits && c >= '0' && c <= '9';
   if (!digits) throw install_error("A TB kód hat számjegy: \"" + code + "\".");
   const std::string drive = trimmed(e.drive);
-  const bool letter = drive.size() == 2 && std::isalpha(static_cast<unsigned char>(drive[0])) &&
-                      drive[1] == ':';
+  const bool letter =
+      drive.size() == 2 && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
   if (!drive.empty() && !letter) {
     throw install_error("A meghajtót betűvel és kettősponttal kell megadni (például D:), nem \"" +
                         drive + "\".");

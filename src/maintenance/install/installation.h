@@ -23,12 +23,12 @@
 namespace balnex::maintenance {
 
 struct install_entries {
-  std::string code;      // settlement code, six digits
-  std::string name;      // institution's name
+  std::string code;  // settlement code, six digits
+  std::string name;  // institution's name
   std::string postcode;
   std::string town;
   std::string street;
-  std::string drive;     // "X:"; empty: the current drive (C:)
+  std::string drive;  // "X:"; empty: the current drive (C:)
 };
 
 struct install_result {
