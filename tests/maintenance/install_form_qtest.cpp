@@ -3,6 +3,7 @@
 // message, a refusal shown with the window left open, and a screenshot.
 #include <QtTest>
 
+#include "maintenance/console/console_forms.h"
 #include "maintenance/install/install_form.h"
 #include "platform/drive_table.h"
 #include "routines/scrambler.h"
@@ -82,6 +83,12 @@ class install_form_qtest : public QObject {
     QCOMPARE(s.tc.mb.messages().back().icon, mb_icon::stop);
     QVERIFY(f.isVisible());
     QCOMPARE(f.code_box->text(), QStringLiteral("123456"));
+  }
+
+  void the_menu_opens_it_by_the_name_install() {
+    shell::form_registry forms;
+    console::register_console_forms(forms);
+    QVERIFY(forms.contains("install"));
   }
 
   void exit_closes_without_installing() {

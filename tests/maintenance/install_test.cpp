@@ -158,7 +158,7 @@ TEST(install, refusals_leave_nothing_behind) {
   }
 }
 
-TEST(install, a_folder_that_refuses_writing_is_told_and_leaves_nothing) {
+TEST(install, a_file_where_the_program_folder_belongs_is_told_and_left_alone) {
   {
     // A file where the program folder belongs.
     drive_d d;
@@ -172,6 +172,9 @@ TEST(install, a_folder_that_refuses_writing_is_told_and_leaves_nothing) {
     }
     EXPECT_EQ(entries(d.dir.path()), std::vector<std::string>{"balnex"});
   }
+}
+
+TEST(install, a_read_only_drive_is_told_and_leaves_nothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   drive_d d;
   ASSERT_EQ(::chmod(d.dir.path().c_str(), 0555), 0);
