@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/drive_table.h"
 #include "routines/scrambler.h"
 #include "store/container/container.h"
+#include "support/killed_child.h"
 #include "template_fixture.h"
 
 namespace balnex::maintenance {
@@ -200,24 +200,20 @@ TEST(install, a_read_only_drive_is_told_and_leaves_nothing) {
 // A kill at any moment leaves either no installation or a complete one;
 // the next installation clears what a killed one left and completes.
 TEST(install, a_kill_at_any_moment_leaves_no_half_installation) {
-  const int rounds = std::getenv("BALNEX_FULL_TESTS") ? 40 : 8;
+  const int rounds = balnex::testing::kill_rounds(8, 40);
   std::mt19937 random(24);
   for (int round = 0; round < rounds; ++round) {
     drive_d d;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      try {
-        install(shared_template(), d.drives, institution());
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    ::usleep(std::uniform_int_distribution<int>(0, 30000)(random));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    balnex::testing::run_killed_child(
+        [&] {
+          try {
+            install(shared_template(), d.drives, institution());
+          } catch (...) {
+            ::_exit(1);
+          }
+          ::_exit(0);
+        },
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(random)));
     if (fs::exists(d.program())) {
       EXPECT_TRUE(fs::exists(d.program() / "balnex.dbf")) << round;
       EXPECT_EQ(open_read(d.code() / "ceg.dbf").record(1).text_trimmed("tulnev"),
