@@ -27,10 +27,11 @@
 
 namespace {
 
-// Document units are pixels at 96 per inch: an A4 page less its margins
-// leaves about 680 across. Screenshots stay at their size when they fit.
-constexpr int max_image_width = 600;
-constexpr int max_image_height = 560;
+// print() lays the text out about 490 document units wide on an A4 page
+// with these margins (measured on the rendered pages); wider screenshots are
+// scaled down to stay inside it, smaller ones keep their size.
+constexpr int max_image_width = 470;
+constexpr int max_image_height = 520;
 
 void load_dejavu() {
   for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
