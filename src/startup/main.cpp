@@ -15,6 +15,7 @@
 #include "maintenance/maintenance_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
+#include "maintenance/update/update_forms.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
@@ -97,6 +98,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     maintenance::console::register_console_forms(forms);
     maintenance::docs::register_docs_forms(forms);
     maintenance::register_maintenance_forms(forms);
+    maintenance::update::register_update_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {
