@@ -10,6 +10,7 @@
 
 #include "exchange/window/exchange_forms.h"
 #include "maintenance/console/console_forms.h"
+#include "maintenance/docs/docs_forms.h"
 #include "maintenance/interrupted_work.h"
 #include "maintenance/maintenance_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
@@ -97,6 +98,7 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
     maintenance::console::register_console_forms(forms);
+    maintenance::docs::register_docs_forms(forms);
     maintenance::register_maintenance_forms(forms);
     maintenance::update::register_update_forms(forms);
     // Choosing another settlement code ends the program; the next start
