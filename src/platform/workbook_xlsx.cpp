@@ -1,6 +1,8 @@
 #include "platform/workbook_xlsx.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <map>
 #include <optional>
@@ -9,6 +11,9 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/parallel_deflate.h"
+#include "platform/xlsx_repack.h"
+#include "platform/xlsx_sheet_rows.h"
 #include "routines/utf8.h"
 
 namespace balnex::platform {
@@ -56,6 +61,27 @@ const char* well_formed_c(const std::string& text, std::string& scratch) {
   return scratch.c_str();
 }
 
+// For as long as it lives, this thread writes numbers with a decimal point
+// whatever the user's locale (which Qt takes on): the library writes
+// column widths and margins through printf.
+class c_numbers {
+ public:
+  c_numbers() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_ != static_cast<locale_t>(nullptr)) old_ = uselocale(c_);
+  }
+  ~c_numbers() {
+    if (c_ == static_cast<locale_t>(nullptr)) return;
+    uselocale(old_);
+    freelocale(c_);
+  }
+  c_numbers(const c_numbers&) = delete;
+  c_numbers& operator=(const c_numbers&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t old_ = static_cast<locale_t>(nullptr);
+};
+
 // The spreadsheet's serial day number: days since 1899.12.30.
 double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 30)); }
 
@@ -64,8 +90,11 @@ double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 
 struct xlsx_workbook::state {
   fs::path target;
   xlsx_options options;
-  // libxlsxwriter writes its file by name: into this one's temporary file.
+  // libxlsxwriter writes its file by name: into this one's temporary file,
+  // or, when the rows are ours, into `package`'s, from which the file is
+  // put together.
   std::optional<atomic_file> file;
+  std::optional<atomic_file> package;
   lxw_workbook* book = nullptr;
   std::map<cell_format, lxw_format*> formats;
   // Cells mostly come in runs of one format: the last one is kept at hand.
@@ -86,6 +115,8 @@ struct xlsx_workbook::state {
     last_format = format;
     return last_made;
   }
+
+  bool own_rows() const { return options.rows_in_order && !options.library_rows; }
 
   lxw_format* find_or_make(const cell_format& format) {
     if (format.is_plain()) return nullptr;
@@ -134,12 +165,24 @@ struct xlsx_workbook::state {
 
 class xlsx_workbook::sheet final : public worksheet {
  public:
-  sheet(state& owner, lxw_worksheet* handle, std::string name)
-      : owner_(owner), handle_(handle), name_(std::move(name)) {}
+  sheet(state& owner, lxw_worksheet* handle, std::string name, int number)
+      : owner_(owner), handle_(handle), name_(std::move(name)), number_(number) {
+    if (owner_.own_rows()) {
+      rows_.emplace(xml_);
+      deflate_.emplace(Z_DEFAULT_COMPRESSION);
+    }
+  }
 
   // Registers the merges begun in the row being left (rows_in_order).
   void finish_merges() {
     for (const pending_merge& m : pending_) {
+      if (rows_) {
+        // Our rows get the cells the library writes for the range; the
+        // library records the range (its own cells go unused).
+        check(rows_->merge_range(m.first_row, m.first_column, m.last_row, m.last_column, m.text,
+                                 m.format),
+              [&] { return merge_name(m.first_row, m.first_column, m.last_row, m.last_column); });
+      }
       // The library writes the range's cells again as it registers it:
       // those of the first row are refused once the rows below have begun,
       // and they are written already.
@@ -152,6 +195,15 @@ class xlsx_workbook::sheet final : public worksheet {
     pending_.clear();
   }
 
+  // Writes out the last row and waits for its compression (own rows).
+  std::optional<repacked_sheet> finish_rows() {
+    if (!rows_) return std::nullopt;
+    rows_->finish();
+    deflate_->finish(xml_);
+    return repacked_sheet{"xl/worksheets/sheet" + std::to_string(number_) + ".xml",
+                          rows_->dimension(), rows_->has_rows(), &*deflate_};
+  }
+
  protected:
   void put(int row, int column, const cell_value& value, const cell_format& format) override {
     owner_.require_open();
@@ -160,7 +212,9 @@ class xlsx_workbook::sheet final : public worksheet {
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
     lxw_error result = LXW_NO_ERROR;
-    if (std::holds_alternative<std::monostate>(value)) {
+    if (rows_) {
+      result = put_own(r, c, value, f);
+    } else if (std::holds_alternative<std::monostate>(value)) {
       result = worksheet_write_blank(handle_, r, c, f);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
       result = worksheet_write_string(handle_, r, c, well_formed_c(*text, scratch_), f);
@@ -174,6 +228,19 @@ class xlsx_workbook::sheet final : public worksheet {
           worksheet_write_formula_num(handle_, r, c, well_formed(sum.text).c_str(), f, sum.result);
     }
     check(result, [&] { return cell_name(row, column); });
+    if (rows_) deflate_->take(xml_);
+  }
+
+  lxw_error put_own(int row, int column, const cell_value& value, lxw_format* f) {
+    if (std::holds_alternative<std::monostate>(value)) return rows_->write_blank(row, column, f);
+    if (const auto* text = std::get_if<std::string>(&value))
+      return rows_->write_string(row, column, well_formed_c(*text, scratch_), f);
+    if (const auto* number = std::get_if<double>(&value))
+      return rows_->write_number(row, column, *number, f);
+    if (const auto* date = std::get_if<Date>(&value))
+      return rows_->write_number(row, column, serial_day(*date), f);
+    const auto& sum = std::get<formula>(value);
+    return rows_->write_formula(row, column, well_formed(sum.text), sum.result, f);
   }
 
   void put_merge(int first_row, int first_column, int last_row, int last_column,
@@ -186,13 +253,19 @@ class xlsx_workbook::sheet final : public worksheet {
       move_to_row(first_row, where);
       lxw_format* f = owner_.format_of(format);
       std::string clean = well_formed(text);
-      check(worksheet_write_string(handle_, static_cast<lxw_row_t>(first_row),
-                                   static_cast<lxw_col_t>(first_column), clean.c_str(), f),
-            where);
-      for (int c = first_column + 1; c <= last_column; ++c)
-        check(worksheet_write_blank(handle_, static_cast<lxw_row_t>(first_row),
-                                    static_cast<lxw_col_t>(c), f),
+      if (rows_) {
+        check(rows_->write_string(first_row, first_column, clean, f), where);
+        for (int c = first_column + 1; c <= last_column; ++c)
+          check(rows_->write_blank(first_row, c, f), where);
+      } else {
+        check(worksheet_write_string(handle_, static_cast<lxw_row_t>(first_row),
+                                     static_cast<lxw_col_t>(first_column), clean.c_str(), f),
               where);
+        for (int c = first_column + 1; c <= last_column; ++c)
+          check(worksheet_write_blank(handle_, static_cast<lxw_row_t>(first_row),
+                                      static_cast<lxw_col_t>(c), f),
+                where);
+      }
       pending_.push_back({first_row, first_column, last_row, last_column, std::move(clean), f});
       return;
     }
@@ -206,18 +279,27 @@ class xlsx_workbook::sheet final : public worksheet {
   void put_column_width(int first_column, int last_column, double width,
                         const cell_format& format) override {
     owner_.require_open();
-    check(
-        worksheet_set_column(handle_, static_cast<lxw_col_t>(first_column),
-                             static_cast<lxw_col_t>(last_column), width, owner_.format_of(format)),
-        [&] { return "columns " + std::to_string(first_column) + "-" + std::to_string(last_column); });
+    const auto where = [&] {
+      return "columns " + std::to_string(first_column) + "-" + std::to_string(last_column);
+    };
+    lxw_format* f = owner_.format_of(format);
+    check(worksheet_set_column(handle_, static_cast<lxw_col_t>(first_column),
+                               static_cast<lxw_col_t>(last_column), width, f),
+          where);
+    if (rows_) check(rows_->set_column(first_column, last_column, f), where);
   }
 
   void put_row_format(int row, const cell_format& format) override {
     owner_.require_open();
-    move_to_row(row, [&] { return "row " + std::to_string(row + 1); });
+    const auto where = [&] { return "row " + std::to_string(row + 1); };
+    move_to_row(row, where);
+    if (rows_) {
+      check(rows_->set_row(row, owner_.format_of(format)), where);
+      return;
+    }
     check(worksheet_set_row(handle_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT,
                             owner_.format_of(format)),
-          [&] { return "row " + std::to_string(row + 1); });
+          where);
   }
 
   void put_freeze_panes(int row, int column) override {
@@ -263,7 +345,12 @@ class xlsx_workbook::sheet final : public worksheet {
   state& owner_;
   lxw_worksheet* handle_;
   std::string name_;
+  int number_;  // 1 for the first sheet: the number of its part in the package
   std::string scratch_;
+  // Own rows: the rows written out and not yet compressed, and their writers.
+  std::string xml_;
+  std::optional<xlsx_sheet_rows> rows_;
+  std::optional<parallel_deflate> deflate_;
   int current_row_ = 0;
   std::vector<pending_merge> pending_;
 };
@@ -281,7 +368,19 @@ xlsx_workbook::xlsx_workbook(fs::path target, xlsx_options options)
   }
   lxw_workbook_options lxw_options{};
   lxw_options.constant_memory = options.rows_in_order ? LXW_TRUE : LXW_FALSE;
-  state_->book = workbook_new_opt(state_->file->temporary_path().c_str(), &lxw_options);
+  if (state_->own_rows()) {
+    // Never committed: the library's package is only read back.
+    try {
+      state_->package.emplace(fs::path(state_->target).concat(".package"));
+    } catch (const std::system_error& refused) {
+      throw workbook_error("workbook " + state_->target.string() +
+                               " cannot be written: " + refused.code().message(),
+                           refused.code());
+    }
+  }
+  const fs::path& library_file =
+      state_->package ? state_->package->temporary_path() : state_->file->temporary_path();
+  state_->book = workbook_new_opt(library_file.c_str(), &lxw_options);
   if (state_->book == nullptr) {
     throw workbook_error("workbook " + state_->target.string() + " cannot be started");
   }
@@ -298,20 +397,44 @@ worksheet& xlsx_workbook::add_sheet(std::string_view name) {
   lxw_worksheet* handle = workbook_add_worksheet(state_->book, clean.c_str());
   if (handle == nullptr) throw workbook_error("sheet " + clean + " cannot be added");
   state_->names.push_back(clean);
-  state_->sheets.push_back(std::make_unique<sheet>(*state_, handle, clean));
+  state_->sheets.push_back(std::make_unique<sheet>(*state_, handle, clean,
+                                                   static_cast<int>(state_->sheets.size()) + 1));
   return *state_->sheets.back();
 }
 
 void xlsx_workbook::close() {
   state_->require_open();
-  for (const auto& s : state_->sheets) s->finish_merges();
+  std::vector<repacked_sheet> ours;
+  try {
+    for (const auto& s : state_->sheets) {
+      s->finish_merges();
+      if (auto rows = s->finish_rows()) ours.push_back(std::move(*rows));
+    }
+  } catch (...) {
+    lxw_workbook_free(std::exchange(state_->book, nullptr));
+    state_->file.reset();
+    throw;
+  }
   // workbook_close frees the workbook whatever its outcome; the temporary
   // file goes with state_->file when it is not committed.
-  const lxw_error result = workbook_close(std::exchange(state_->book, nullptr));
+  lxw_error result = LXW_NO_ERROR;
+  {
+    const c_numbers decimal_point;
+    result = workbook_close(std::exchange(state_->book, nullptr));
+  }
   if (result != LXW_NO_ERROR) {
     state_->file.reset();
     throw workbook_error("workbook " + state_->target.string() +
                          " cannot be written: " + lxw_strerror(result));
+  }
+  if (state_->package) {
+    try {
+      repack_xlsx(state_->package->temporary_path(), state_->file->temporary_path(), ours);
+    } catch (...) {
+      state_->file.reset();
+      throw;
+    }
+    state_->package.reset();
   }
   try {
     state_->file->commit();

@@ -24,6 +24,9 @@ namespace balnex::platform {
 
 struct xlsx_options {
   bool rows_in_order = false;
+  // rows_in_order only: the rows written by libxlsxwriter's own row writer
+  // instead of ours, the reference ours is checked against.
+  bool library_rows = false;
 };
 
 class xlsx_workbook final : public workbook {

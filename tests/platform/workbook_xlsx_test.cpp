@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/posix_process_launcher.h"
+#include "support/same_packages.h"
 #include "temp_folder.h"
 
 namespace balnex::platform {
@@ -34,6 +35,18 @@ int check_with_openpyxl(const testing::temp_folder& folder, const fs::path& file
   const auto result = launcher.run({BALNEX_SYSTEM_PYTHON, {script_file.string(), file.string()}},
                                    window_style::hidden, true);
   return result.exit_code.value_or(-1);
+}
+
+// The statements' column headings: bold italic white on blue, centred.
+cell_format heading_look() {
+  return {.bold = true,
+          .italic = true,
+          .font_size = 8,
+          .font_colour = 0xFFFFFF,
+          .fill_colour = 0x336699,
+          .align = horizontal_alignment::centre,
+          .vertical = vertical_alignment::centre,
+          .border = true};
 }
 
 constexpr std::string_view openpyxl_checks = R"py(
@@ -90,14 +103,7 @@ TEST(XlsxWorkbook, ReadersSeeTheTextsNumbersFormatsAndFormulaResults) {
     xlsx_workbook book(file);
     worksheet& sheet = book.add_sheet("Kezelések");
     const cell_format small{.font_size = 8};
-    const cell_format heading{.bold = true,
-                              .italic = true,
-                              .font_size = 8,
-                              .font_colour = 0xFFFFFF,
-                              .fill_colour = 0x336699,
-                              .align = horizontal_alignment::centre,
-                              .vertical = vertical_alignment::centre,
-                              .border = true};
+    const cell_format heading = heading_look();
     sheet.write_text(0, 0, "Cégnév: Hévízi Gyógyfürdő Kft. ő Ű á", small);
     sheet.write_text(3, 0, "Kimutatás", {.bold = true, .font_size = 9});
     sheet.merge(4, 0, 5, 0, "Rögzítés sorszáma", heading);
@@ -173,6 +179,102 @@ TEST(XlsxWorkbook, RowsInOrderRefuseARowAlreadyLeft) {
   EXPECT_THROW(sheet.merge(4, 1, 5, 1, "late"), workbook_error);
   EXPECT_THROW(sheet.set_row_format(2, {.bold = true}), workbook_error);
   sheet.write_text(6, 1, "same row");
+}
+
+// Each case writes one workbook from the top down, as the statements do.
+struct row_order_case {
+  const char* what;
+  void (*fill)(xlsx_workbook&);
+};
+
+void statement_like(xlsx_workbook& book) {
+  worksheet& sheet = book.add_sheet("Munka1");
+  const cell_format small{.font_size = 8};
+  cell_format heading = heading_look();
+  heading.wrap = true;
+  const cell_format centre{.align = horizontal_alignment::centre};
+  const cell_format amount{.number_format = "#,##0"};
+  sheet.write_text(0, 0, "Cégnév: Hévízi Gyógyfürdő Kft.", small);
+  sheet.write_text(3, 0, "Kimutatás", {.bold = true, .font_size = 9});
+  for (int c = 0; c < 8; ++c) {
+    sheet.set_column_width(c, c, 10 + c, c == 0 || c == 7 ? centre : cell_format{});
+    sheet.merge(4, c, 5, c, "Fej " + std::to_string(c), heading);
+  }
+  sheet.freeze_panes(6, 0);
+  // Enough rows for several compressed pieces.
+  int row = 6;
+  for (int i = 0; i < 30'000; ++i, ++row) {
+    sheet.write_text(row, 0, std::string(5 - std::to_string(i / 10 + 1).size() % 6, ' ') +
+                                 std::to_string(i / 10 + 1));
+    sheet.write_text(row, 1, std::to_string(100000000000000000LL + i / 10));
+    if (i % 7 != 0) sheet.write_text(row, 2, "2024.01." + std::to_string(10 + i % 20));
+    sheet.write_number(row, 3, i % 10 + 1, amount);
+    sheet.write_text(row, 4, "211111120");
+    sheet.write_text(row, 5, "Kezelés & <iszap> \"2\"");
+    sheet.write_number(row, 6, Decimal::from_units(5905500 + i), amount);
+    if (i % 50 == 0) sheet.write_text(row, 7, "42", centre);
+  }
+  cell_format caption = small;
+  caption.bold = true;
+  caption.font_colour = 0x336699;
+  sheet.write_text(row, 0, "összesen", caption);
+  sheet.write_number(row, 6, 123456789.5, {.bold = true, .number_format = "#,##0"});
+}
+
+void odd_cells(xlsx_workbook& book) {
+  worksheet& sheet = book.add_sheet("Munka1");
+  sheet.set_column_width(2, 3, 12, {.italic = true});
+  sheet.set_column_width(5, 5, 7);
+  sheet.set_row_format(1, {.bold = true});
+  sheet.write_text(1, 4, "row format");
+  sheet.write_text(1, 2, "row and column formats, written out of order");
+  sheet.write_text(2, 2, "column format");
+  sheet.write_text(2, 1, "");
+  sheet.write_text(2, 6, "", {.font_size = 9});
+  sheet.write_blank(2, 7, {.font_size = 10});
+  sheet.write_text(3, 0, " blanks at the ends\t");
+  sheet.write_text(3, 1, "\ttab first");
+  sheet.write_text(3, 2, std::string("control \x01\x08\x0b\x0c\r\x1f\x7f, line\nfeed\n"));
+  sheet.write_text(3, 3, "&amp; < > \" ' _x0041_");
+  sheet.write_text(3, 4, "ő Ű á \xff");
+  sheet.write_text(3, 5, "overwritten");
+  sheet.write_number(3, 5, -0.0);
+  sheet.write_number(4, 0, 1e20);
+  sheet.write_number(4, 1, 0.1 + 0.2);
+  sheet.write_number(4, 2, 1e-7);
+  sheet.write_number(4, 3, 123456789012345678.0);
+  sheet.write_number(4, 4, -1234.5678);
+  sheet.write_date(4, 5, *Date::from_ymd(2024, 2, 29));
+  sheet.write_date(4, 6, Date{});
+  sheet.write_formula(4, 7, "=SUM(A5:B5)&\"<\"", 1e20, {.bold = true});
+  sheet.set_row_format(6, {.font_size = 9});
+  sheet.set_row_format(8, {});
+  sheet.merge(9, 0, 9, 1, "one row, two columns", {.bold = true});
+  sheet.merge(9, 2, 10, 2, "two rows", {.italic = true});
+  sheet.merge(9, 3, 11, 4, "three rows", {.italic = true});
+  sheet.write_text(12, 9, "after the merges");
+  sheet.merge(13, 1, 14, 2, "merge in the last row", {.border = true});
+  book.add_sheet("Munka2").set_column_width(0, 1, 30, {.bold = true});
+  worksheet& third = book.add_sheet("Munka3");
+  third.write_number(0, 0, 1);
+  third.set_row_format(3, {.italic = true});
+}
+
+TEST(XlsxWorkbook, OwnRowsWriteWhatTheLibrarysRowWriterWrites) {
+  const row_order_case cases[] = {{"statement-like", statement_like}, {"odd cells", odd_cells}};
+  for (const row_order_case& c : cases) {
+    testing::temp_folder folder;
+    const fs::path library = folder.path() / "library.xlsx", ours = folder.path() / "ours.xlsx";
+    for (const bool library_rows : {true, false}) {
+      xlsx_workbook book(library_rows ? library : ours,
+                         {.rows_in_order = true, .library_rows = library_rows});
+      c.fill(book);
+      book.close();
+    }
+    SCOPED_TRACE(c.what);
+    balnex::testing::expect_same_packages(library, ours);
+    EXPECT_EQ(entries(folder.path()), 2u) << "no temporary file is left";
+  }
 }
 
 TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {

@@ -5,10 +5,15 @@
 
 #include "outside_readers.h"
 #include "platform/recording_folder_picker.h"
+#include "platform/workbook_xlsx.h"
+#include "reports/statements/fkimutat_sheet.h"
+#include "reports/statements/sheet_formats.h"
+#include "reports/statements/tkimutat_sheet.h"
 #include "reports/statements/fkimutat_run.h"
 #include "reports/statements/tkimutat_run.h"
 #include "routines/scripted_message_box.h"
 #include "statement_fixture.h"
+#include "support/same_packages.h"
 #include "support/temp_folder.h"
 
 namespace balnex::reports {
@@ -147,6 +152,44 @@ for data_only in (False, True):
   EXPECT_EQ(rows[9], ",,,,,,");
   EXPECT_EQ(rows[10], "Kezelések havi összesen,,2024.09,,,2,\"2,905\"");
   EXPECT_EQ(rows[18], "Kezelések mindösszesen,,,,,4,\"6,405\"");
+}
+
+// The statements' rows are written by our own row writer; libxlsxwriter's
+// writes the same file, only slower.
+TEST_F(StatementWorkbook, BothAreTheFilesTheLibrarysRowWriterWrites) {
+  klista k(f.open("cikkek"));
+  k.lista = select_period(f.open("forg", "datum"), ymd(2024, 10, 1), ymd(2024, 10, 31));
+  list_occasions(k, f.open("forgdat", "sorcikk"), ymd(2024, 9, 30));
+  const std::vector<tkimutat_row> lista{
+      {"KC", "2024.10.25", bath, "Gyógyvizes kádfürdő", 2, amount("1750")},
+      {"KC", "2024.10.25", mud, "", 1, amount("0")},
+      {"KN", "2024.10.25", "", "", 3, amount("1750")},
+      {},
+      {"KH", "2024.10", "", "", 3, amount("1750")},
+      {},
+      {"KS", "", "", "", 3, amount("1750")},
+  };
+  const std::function<void(platform::worksheet&)> statements[] = {
+      [&](platform::worksheet& sheet) {
+        write_fkimutat_sheet(sheet, {"Hévízi & Társa <Kft.>", ymd(2024, 10, 1), ymd(2024, 10, 31),
+                                     ymd(2024, 9, 30)},
+                             k);
+      },
+      [&](platform::worksheet& sheet) {
+        write_tkimutat_sheet(sheet, {"Hévízi Gyógyfürdő Kft.", ymd(2024, 10, 25), ymd(2024, 10, 25),
+                                     bath, "  Gyógyvizes kádfürdő "},
+                             lista);
+      }};
+  for (const auto& fill : statements) {
+    const fs::path library = out.path() / "library.xlsx", ours = out.path() / "ours.xlsx";
+    for (const bool library_rows : {true, false}) {
+      platform::xlsx_workbook book(library_rows ? library : ours,
+                                   {.rows_in_order = true, .library_rows = library_rows});
+      fill(book.add_sheet(sheet_name));
+      book.close();
+    }
+    balnex::testing::expect_same_packages(library, ours);
+  }
 }
 
 }  // namespace
