@@ -1,7 +1,10 @@
 #include "platform/workbook_xlsx.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +182,51 @@ TEST(XlsxWorkbook, RowsInOrderRefuseARowAlreadyLeft) {
   EXPECT_THROW(sheet.merge(4, 1, 5, 1, "late"), workbook_error);
   EXPECT_THROW(sheet.set_row_format(2, {.bold = true}), workbook_error);
   sheet.write_text(6, 1, "same row");
+}
+
+constexpr std::string_view decimal_point_checks = R"py(
+import sys
+from openpyxl import load_workbook
+ws = load_workbook(sys.argv[1])["Munka1"]
+if ws["A1"].value != 12345.5 or ws["B1"].value != 0.25:
+    sys.exit(f"numbers {ws['A1'].value!r} {ws['B1'].value!r}")
+if abs(ws.column_dimensions["A"].width - 12.5) > 1:
+    sys.exit(f"column A width {ws.column_dimensions['A'].width}")
+if ws.page_margins.left != 0.7:
+    sys.exit(f"left margin {ws.page_margins.left}")
+)py";
+
+// The program runs in its user's locale (Qt takes it on), where a number
+// may have a decimal comma; the file's numbers keep their point.
+TEST(XlsxWorkbook, NumbersKeepTheirDecimalPointInAHungarianLocale) {
+  if (!fs::exists("/usr/share/i18n/locales/hu_HU")) GTEST_SKIP() << "no Hungarian locale source";
+  testing::temp_folder folder;
+  posix_process_launcher launcher;
+  const auto made = launcher.run(
+      {"/usr/bin/localedef", {"-i", "hu_HU", "-f", "UTF-8", (folder.path() / "hu_HU.UTF-8").string()}},
+      window_style::hidden, true);
+  ASSERT_EQ(made.exit_code.value_or(-1), 0);
+  ::setenv("LOCPATH", folder.path().c_str(), 1);
+  const locale_t hungarian = newlocale(LC_ALL_MASK, "hu_HU.UTF-8", static_cast<locale_t>(nullptr));
+  ::unsetenv("LOCPATH");
+  ASSERT_NE(hungarian, static_cast<locale_t>(nullptr));
+  char comma[8];
+  const locale_t old = uselocale(hungarian);
+  std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+  for (const bool in_order : {false, true}) {
+    const fs::path file = folder.path() / (in_order ? "in_order.xlsx" : "whole.xlsx");
+    xlsx_workbook book(file, {.rows_in_order = in_order});
+    worksheet& sheet = book.add_sheet("Munka1");
+    sheet.set_column_width(0, 0, 12.5);
+    sheet.write_number(0, 0, 12345.5, {.number_format = "#,##0.0"});
+    sheet.write_number(0, 1, 0.25);
+    book.close();
+  }
+  uselocale(old);
+  freelocale(hungarian);
+  ASSERT_STREQ(comma, "0,5") << "the locale has a decimal comma";
+  for (const char* name : {"whole.xlsx", "in_order.xlsx"})
+    EXPECT_EQ(check_with_openpyxl(folder, folder.path() / name, decimal_point_checks), 0) << name;
 }
 
 // Each case writes one workbook from the top down, as the statements do.
