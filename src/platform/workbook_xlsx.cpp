@@ -82,6 +82,18 @@ class c_numbers {
   locale_t old_ = static_cast<locale_t>(nullptr);
 };
 
+// `file` started for `path`; a folder that refuses it is told as the
+// workbook `target` that cannot be written.
+void start_file(std::optional<atomic_file>& file, const fs::path& path, const fs::path& target) {
+  try {
+    file.emplace(path);
+  } catch (const std::system_error& refused) {
+    throw workbook_error(
+        "workbook " + target.string() + " cannot be written: " + refused.code().message(),
+        refused.code());
+  }
+}
+
 // The spreadsheet's serial day number: days since 1899.12.30.
 double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 30)); }
 
@@ -359,24 +371,12 @@ xlsx_workbook::xlsx_workbook(fs::path target, xlsx_options options)
     : state_(std::make_unique<state>()) {
   state_->target = std::move(target);
   state_->options = options;
-  try {
-    state_->file.emplace(state_->target);
-  } catch (const std::system_error& refused) {
-    throw workbook_error(
-        "workbook " + state_->target.string() + " cannot be written: " + refused.code().message(),
-        refused.code());
-  }
+  start_file(state_->file, state_->target, state_->target);
   lxw_workbook_options lxw_options{};
   lxw_options.constant_memory = options.rows_in_order ? LXW_TRUE : LXW_FALSE;
   if (state_->own_rows()) {
     // Never committed: the library's package is only read back.
-    try {
-      state_->package.emplace(fs::path(state_->target).concat(".package"));
-    } catch (const std::system_error& refused) {
-      throw workbook_error("workbook " + state_->target.string() +
-                               " cannot be written: " + refused.code().message(),
-                           refused.code());
-    }
+    start_file(state_->package, fs::path(state_->target).concat(".package"), state_->target);
   }
   const fs::path& library_file =
       state_->package ? state_->package->temporary_path() : state_->file->temporary_path();
