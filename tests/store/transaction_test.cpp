@@ -255,7 +255,7 @@ TEST_F(transaction_test, the_journal_is_emptied_by_checkpoints_and_at_close) {
 
 // Two processes of the program on one container (two sessions on one file
 // system behave like two processes: handles, locks and files are shared).
-TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) {
+TEST_F(transaction_test, another_process_sees_a_commit_and_commits_over_it) {
   session a(fs);
   session b(fs);
   // b reads first, so it has the pages cached.
@@ -266,24 +266,20 @@ TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) 
   b.tx().refresh();
   EXPECT_EQ(b.table("ceg").record(1).text_trimmed("varos"), "Eger");
 
-  // Overlapping transactions: the later commit would write pages read
-  // before the earlier one, so it is refused and rolled back.
+  // Overlapping transactions on other records: the later commit makes its
+  // change again on the tables as the earlier one left them.
   a.tx().begin();
   b.tx().begin();
   a.table("forg").replace_text(1, "taj", "111111111");
   b.table("forg").replace_text(2, "taj", "222222222");
-  a.tx().commit();
-  EXPECT_THROW(b.tx().commit(), store_error);
-  EXPECT_FALSE(b.tx().in_transaction());
-  b.tx().refresh();
+  EXPECT_FALSE(a.tx().commit().reapplied);
+  EXPECT_TRUE(b.tx().commit().reapplied);
   EXPECT_EQ(b.table("forg").record(1).text_trimmed("taj"), "111111111");
-  EXPECT_EQ(b.table("forg").record(2).text_trimmed("taj"), std::to_string(100000000 + 14));
-  b.tx().begin();
-  b.table("forg").replace_text(2, "taj", "222222222");
-  b.tx().commit();
+  EXPECT_EQ(b.table("forg").record(2).text_trimmed("taj"), "222222222");
   a.tx().refresh();
   EXPECT_EQ(a.table("forg").record(2).text_trimmed("taj"), "222222222");
   EXPECT_EQ(tag_problems(*a.areas), "");
+  EXPECT_EQ(tag_problems(*b.areas), "");
 }
 
 // A record written under its lock outside a transaction is committed when
@@ -331,21 +327,15 @@ TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
   EXPECT_THROW(dead->tx().begin(), store_error);
   dead.reset();
 
+  // The live process read its pages before the repair: its change is made
+  // again over the dead one's commit.
   live.tx().begin();
   live.table("ceg").replace_text(1, "varos", "Pécs");
-  try {
-    live.tx().commit();
-    FAIL() << "a commit over pages read before the repair";
-  } catch (const store_error& e) {
-    EXPECT_NE(std::string(e.what()).find("another process"), std::string::npos) << e.what();
-  }
-  live.tx().refresh();
+  EXPECT_TRUE(live.tx().commit().reapplied);
   EXPECT_EQ(live.table("forg").record_count(), 6u);
-  EXPECT_EQ(tag_problems(*live.areas), "");
-  live.tx().begin();
-  live.table("ceg").replace_text(1, "varos", "Pécs");
-  live.tx().commit();
   EXPECT_EQ(live.table("ceg").record(1).text_trimmed("varos"), "Pécs");
+  EXPECT_EQ(live.table("ceg").record(1).number("tbsorsz"), Decimal(6));
+  EXPECT_EQ(tag_problems(*live.areas), "");
 }
 
 }  // namespace

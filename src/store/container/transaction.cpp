@@ -87,14 +87,20 @@ void transaction_engine::discard_all() {
 }
 
 void transaction_engine::release_all_locks() {
+  release_value_locks();
   if (keep_locks_) return;
   for (transaction_member* m : members_) m->release_locks();
 }
 
-void transaction_engine::refresh() {
+void transaction_engine::refresh(bool unchanged_transaction_too) {
   require_usable("refresh the tables");
-  if (state_ != state::idle) return;
-  commit_pending();
+  if (state_ == state::active) {
+    if (!unchanged_transaction_too || any_changes()) return;
+  } else if (state_ != state::idle) {
+    return;
+  } else {
+    commit_pending();
+  }
   if (read_container_state(*header_).change_counter == seen_counter_) return;
   // Under the lock, so that no commit writes the files while they are read
   // back.
@@ -102,6 +108,23 @@ void transaction_engine::refresh() {
   const container_state now = read_container_state(*header_);
   for (transaction_member* m : members_) m->reload_from_files();
   seen_counter_ = now.change_counter;
+  // The journal holds the other process's frames now: a checkpoint must
+  // read their names from it, or it would empty the journal before their
+  // files are synced.
+  names_complete_ = false;
+}
+
+void transaction_engine::look() {
+  if (state_ != state::idle) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_look_ < options_.look_interval) return;
+  last_look_ = now;
+  try {
+    refresh();
+  } catch (const store_busy&) {
+    // Another process's long checkpoint: the tables stay as they were
+    // until a later move.
+  }
 }
 
 void transaction_engine::commit_pending() {
@@ -151,9 +174,10 @@ transaction_guard::~transaction_guard() {
   }
 }
 
-void transaction_guard::commit() {
-  engine_.commit();
+commit_outcome transaction_guard::commit() {
+  commit_outcome outcome = engine_.commit();
   open_ = false;
+  return outcome;
 }
 
 void transaction_guard::rollback() {

@@ -1,4 +1,5 @@
-// transaction_engine: the commit (journal.h gives the protocol) and the
+// transaction_engine: the commit (journal.h gives the protocol), its
+// re-application of a transaction over another process's commit, and the
 // commit lock.
 #include <algorithm>
 #include <string>
@@ -17,9 +18,9 @@ transaction_engine::files_lock::files_lock(transaction_engine& e) : e_(e) {
   // that one lets it go.
   const auto limit = e.options_.commit_lock_wait;
   if (!e_.header_->lock_waiting(lock_offsets::commit_byte, 1, true, limit))
-    throw store_error(e_.folder_.string() +
-                      ": the container is busy: another process has kept its commit lock for " +
-                      std::to_string(limit.count()) + " ms");
+    throw store_busy(e_.folder_.string() +
+                     ": the container is busy: another process has kept its commit lock for " +
+                     std::to_string(limit.count()) + " ms");
 }
 
 transaction_engine::files_lock::~files_lock() {
@@ -123,7 +124,19 @@ void transaction_engine::abandon_locked() {
   state_ = state::idle;
 }
 
-void transaction_engine::commit() {
+// The transaction's changes made again on the tables as another process
+// has left them (journal.h, "Commits over another process's commit").
+// REQUIRES the commit lock and no conflicts.
+void transaction_engine::reapply_locked(std::vector<table_moves>& moves) {
+  for (transaction_member* m : members_) {
+    if (m->has_changes())
+      m->reapply(moves);
+    else
+      m->reload_from_files();
+  }
+}
+
+commit_outcome transaction_engine::commit() {
   require_usable("commit");
   if (state_ != state::active)
     throw store_error(folder_.string() + ": commit without an open transaction");
@@ -133,32 +146,43 @@ void transaction_engine::commit() {
     rollback();
     throw;
   }
+  commit_outcome outcome;
   if (frame_.files.empty()) {
     release_all_locks();
     state_ = state::idle;
-    return;
+    return outcome;
   }
 
   files_lock lock(*this);
   state_ = state::locked;
   container_state st;
   std::uint64_t at = 0;
-  bool conflict = false;
+  std::vector<conflicting_record> conflicts;
   std::vector<transaction_member*> writers;
   try {
     st = read_container_state(*header_);
     const journal_stamp stamp = current_stamp();
     at = recorded_end(st.journal_end, stamp);
-    conflict = st.change_counter != seen_counter_;
+    bool moved = st.change_counter != seen_counter_;
     if (repair_tail(at, stamp) > 0) {
       ++st.change_counter;
-      conflict = true;
+      moved = true;
     }
     if (at != st.journal_end) {
       st.journal_end = at;
       write_container_state(*header_, st);
     }
-    if (!conflict) {
+    if (moved) {
+      names_complete_ = false;
+      for (transaction_member* m : members_) m->take_conflicts(conflicts);
+      if (conflicts.empty()) {
+        reapply_locked(outcome.moves);
+        seen_counter_ = st.change_counter;
+        outcome.reapplied = true;
+        gather();
+      }
+    }
+    if (conflicts.empty()) {
       frame_.stamp = stamp;
       frame_.sequence = st.change_counter + 1;
       encode_frame(frame_, buffer_);
@@ -180,11 +204,11 @@ void transaction_engine::commit() {
     abandon_locked();
     throw;
   }
-  if (conflict) {
-    abandon_locked();
-    throw store_error(folder_.string() +
-                      ": another process changed the tables during this transaction; its "
-                      "changes were rolled back so as not to undo the other's");
+  if (!conflicts.empty()) {
+    // Nothing was changed: the transaction stays open as it was, with its
+    // locks, and its next commit writes over what it has now been told of.
+    state_ = state::active;
+    throw commit_conflict(folder_.string(), std::move(conflicts));
   }
 
   try {
@@ -219,6 +243,7 @@ void transaction_engine::commit() {
   }
   release_all_locks();
   state_ = state::idle;
+  return outcome;
 }
 
 }  // namespace balnex::store

@@ -34,6 +34,10 @@
 //  - container_open_byte: shared while a process has the container open;
 //    creating the container anew needs it exclusively, so a container in
 //    use is never replaced under its users.
+//  - value_lock(slot, v): exclusive while a transaction holds value v of a
+//    series of unique values (transaction_engine::take_unique_value), one
+//    slot per series name; single attempts, a value held elsewhere is
+//    skipped; released when the transaction ends.
 #pragma once
 
 #include <cstdint>
@@ -49,5 +53,15 @@ inline constexpr std::uint64_t container_open_byte = 0x7FFFFFF1;
 
 static_assert(record_lock_base + max_lockable_record < open_byte,
               "record locks stay clear of the open byte");
+
+inline constexpr std::uint64_t value_lock_base = 0x50000000;
+inline constexpr std::uint64_t value_slots = 16;
+inline constexpr std::uint64_t values_per_slot = 0x01000000;  // values 0 to 16 777 215
+inline constexpr std::uint64_t value_lock(std::uint64_t slot, std::uint64_t value) {
+  return value_lock_base + slot * values_per_slot + value;
+}
+
+static_assert(value_lock(value_slots - 1, values_per_slot - 1) < commit_byte,
+              "value locks stay clear of the container's own bytes");
 
 }  // namespace balnex::store::lock_offsets

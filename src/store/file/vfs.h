@@ -5,7 +5,8 @@
 // so tests can run on an in-memory file system and inject faults at every
 // write and sync point. posix_vfs() is the real one; memory_vfs is the test
 // one (see memory_vfs.h). Failures the caller cannot prevent (disk full, I/O
-// error) throw store_error; a refused lock is a normal false result.
+// error) throw store_error; a refused lock is a normal false result, and a
+// lock the file system cannot give at all throws lock_unsupported.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,22 @@ namespace balnex::store {
 class store_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The file system refused a byte-range lock for another reason than a
+// holder: the folder (a network share, as mounted) does not provide the
+// locks the engine rests on. docs/file-share.md.
+class lock_unsupported : public store_error {
+ public:
+  using store_error::store_error;
+};
+
+// Another process kept the container's commit lock for longer than the
+// wait allows (transaction_options::commit_lock_wait): nothing was done,
+// and the same call may be tried again.
+class store_busy : public store_error {
+ public:
+  using store_error::store_error;
 };
 
 enum class open_mode { read_only, read_write };
