@@ -48,6 +48,14 @@ std::size_t pending_frames(memory_vfs& fs) {
   return n;
 }
 
+// "" when the session opened every index as it found it; else why not.
+std::string rebuilt_indexes(session& s) {
+  std::string out;
+  for (const char* name : {"forg", "forgtet", "forgdat", "ceg"})
+    if (const auto& r = s.table(name).index_was_rebuilt()) out += r->detail + "; ";
+  return out;
+}
+
 bool is_data_file(const std::filesystem::path& p) {
   return p.extension() == ".dbf" || p.extension() == ".cdx";
 }
@@ -395,6 +403,96 @@ TEST_F(transaction_test, a_table_open_twice_follows_the_commits_of_the_other_are
   EXPECT_FALSE(s.tx().in_transaction());
   EXPECT_EQ(again.table().record(1).text_trimmed("taj"), "123123123");
   EXPECT_EQ(tag_problems(*s.areas), "");
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// A checkpoint empties the journal only after the files of every frame in
+// it are synced, also frames of another process that this one has only
+// seen through a refresh.
+TEST_F(transaction_test, a_checkpoint_syncs_the_files_of_another_process_s_commits) {
+  session b(fs);
+  b.table("ceg").replace_text(1, "varos", "Eger");  // b's own frame: ceg
+  session a(fs);
+  a.tx().begin();
+  testing::append_prescription(*a.areas, 6);
+  a.tx().commit();
+  b.tx().refresh();
+  b.tx().checkpoint();
+  auto image = fs.crash_image();
+  session after(*image);
+  EXPECT_EQ(after.table("forg").record_count(), 6u);
+  EXPECT_EQ(after.table("forgdat").record_count(), 6u * 30);
+  EXPECT_EQ(tag_problems(*after.areas), "");
+}
+
+// Opening the container while another process has it open, with frames
+// not yet checkpointed, leaves the tables and their indexes as they are:
+// nothing is replayed over them and no index is rebuilt.
+TEST_F(transaction_test, a_second_open_beside_a_live_process_rebuilds_no_index) {
+  session a(fs);
+  a.tx().begin();
+  write_prescription(*a.areas, 6);
+  a.tx().commit();
+  ASSERT_GT(pending_frames(fs), 0u);
+  session b(fs);
+  EXPECT_EQ(rebuilt_indexes(b), "");
+  EXPECT_EQ(b.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*b.areas), "");
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// Frames replayed after a crash, or after a process died committing, leave
+// indexes that the next open takes as they are.
+TEST_F(transaction_test, replayed_frames_leave_indexes_with_their_tables_stamps) {
+  {
+    session a(fs);
+    a.tx().begin();
+    write_prescription(*a.areas, 6);
+    a.tx().commit();
+    auto image = fs.crash_image();  // the frame is durable, the tables not
+    {
+      session after(*image);
+      EXPECT_GT(after.db->recovered_frames(), 0u);
+      EXPECT_EQ(rebuilt_indexes(after), "");
+    }
+    session again(*image);
+    EXPECT_EQ(rebuilt_indexes(again), "");
+    EXPECT_EQ(again.table("forg").record_count(), 6u);
+    EXPECT_EQ(tag_problems(*again.areas), "");
+  }
+  // A process killed right after its journal sync: the next commit of a
+  // live one applies its frame.
+  session live(fs);
+  auto dead = std::make_unique<session>(fs);
+  dead->tx().begin();
+  write_prescription(*dead->areas, 7);
+  bool synced = false;
+  struct killed {};
+  fs.set_hook([&](const vfs_event& e) {
+    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl") {
+      synced = true;
+      return;
+    }
+    if (synced) throw killed{};
+  });
+  EXPECT_THROW(dead->tx().commit(), killed);
+  fs.set_hook({});
+  dead.reset();
+  live.table("ceg").replace_text(1, "varos", "Pécs");
+  session next(fs);
+  EXPECT_EQ(rebuilt_indexes(next), "");
+  EXPECT_EQ(next.table("forg").record_count(), 7u);
+  EXPECT_EQ(tag_problems(*next.areas), "");
 }
 
 }  // namespace

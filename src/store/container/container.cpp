@@ -109,6 +109,12 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   const auto jnl = cf::in(folder, cf::journal);
   if (!fs.exists(dct)) throw store_error(folder.string() + ": there is no container here");
   c->header_ = fs.open(dct, open_mode::read_write);
+  // Whether another process has the container open: taken exclusively
+  // first, then made shared (one call on one handle, so nobody can slip in
+  // between). With another process in it, the machine has not lost a write
+  // since that process opened it, so the frames written into the tables are
+  // there and recovery must not write them again under its feet.
+  const bool alone = c->header_->try_lock(lock_offsets::container_open_byte, 1, true);
   if (!c->header_->try_lock(lock_offsets::container_open_byte, 1, false))
     throw store_error(folder.string() + ": the container is being created anew elsewhere");
   const auto generation = read_generation(*c->header_);
@@ -119,7 +125,8 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   c->engine_ = std::make_unique<transaction_engine>(
       fs, folder, *c->header_, std::make_unique<journal>(std::move(log_file), jnl), *generation,
       options);
-  c->recovered_ = c->engine_->recover();
+  c->recovered_ = c->engine_->recover(alone ? transaction_engine::recovery::whole_journal
+                                              : transaction_engine::recovery::tail_only);
   c->catalogue_.emplace(container_catalogue::open(fs, cf::in(folder, cf::catalogue),
                                                   cf::in(folder, cf::catalogue_index)));
   return c;

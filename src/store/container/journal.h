@@ -37,16 +37,65 @@
 //  7. A frame whose commit failed before the journal sync returned is made
 //     not to count (its header overwritten and synced) before the
 //     transaction is rolled back, since its bytes may be on the disk whole.
+//  8. A frame holds page images of the tables as they are under the
+//     commit lock: its pages are taken from pagers whose every page either
+//     was read after the last commit (of any process) or was changed by
+//     this transaction on top of such pages. When another process has
+//     committed since the transaction's tables were read (the change
+//     counter moved, or a dead committer's tail was repaired), the pages
+//     are not journaled: the changes are made again first (below).
+//  9. Re-applying changes nothing in any file: it runs in the pagers only,
+//     under the commit lock, and its result is journaled like any other
+//     transaction, so a crash at any moment of it leaves the other
+//     process's commit whole and this transaction absent, as before its
+//     commit began.
+// 10. A refused commit (a true conflict) changes neither the files nor the
+//     transaction's pages, record log or locks; only the records found in
+//     conflict are marked as seen.
+// 11. The journal is emptied only after the files of every frame it holds
+//     are synced, whoever wrote them: a process that has seen another's
+//     commit (a refresh or a re-applying commit) reads the frames' names
+//     from the journal at its next checkpoint instead of trusting its own.
+//
+// Commits over another process's commit. Each open container table keeps a
+// record log from its first change on (transaction_table_member.h): the
+// record count before it (later records are this transaction's appends,
+// in order) and, for every record changed in place, its bytes when first
+// changed (original) and as the other desks last left them (seen). At
+// commit, under the commit lock, when the counter has moved:
+//  a. every record changed in place is read from its file and merged
+//     field by field (record_merge.h): a field changed here and, to another
+//     value, there, or a record deleted on one side and changed on the
+//     other, is a true conflict; the commit is refused with
+//     commit_conflict, the transaction stays open as it was, and the
+//     conflicting records' seen bytes become the file's, so that the next
+//     commit writes over what the user has been told of;
+//  b. otherwise each table with changes takes its appended records and its
+//     changed records out of its pages, reads the table anew from the
+//     files and makes the changes again through the normal write path
+//     (merged records rewritten, appends at the new end, so every tag
+//     follows); tables without changes are read anew;
+//  c. the frame is built from the pages that result, and the commit goes
+//     on as any other. Appended records that got other numbers are noted
+//     in their table (cursors follow them) and in the commit's outcome.
+// Records a transaction changed under its record locks cannot have been
+// changed elsewhere after the lock was taken (the lock is held until the
+// transaction ends, and taking it brought the tables up to date when the
+// transaction had changed nothing yet), so their merge is plain.
 //
 // States of a container's transaction engine (transaction_engine):
 //
 //   closed --open: recover()--> idle --begin()--> active
 //   idle --a write outside a transaction (commit_pending)--> active, and
 //        commit() at once; a failure there rolls it back
-//   active --rollback(): discard every pager--> idle
-//   active --commit()--> locked          (commit lock held, frame built)
-//   locked --append frame, sync journal--> durable   (committed from here on)
-//   locked --another process committed meanwhile: reload, refuse--> idle
+//   active --rollback(): discard every pager, release locks--> idle
+//   active --commit()--> locked          (commit lock held)
+//   locked --counter moved: check changed records; a true conflict-->
+//        active                           (refused, nothing changed)
+//   locked --counter moved, no conflict: reload, re-apply--> locked
+//   locked --build frame, append it, sync journal--> durable
+//                                         (committed from here on)
+//   locked --re-applying or building fails: reload, release locks--> idle
 //   locked --append or sync fails: frame made void, pagers discarded--> idle
 //   durable --flush pagers, bump change counter, checkpoint when the
 //             journal is long, release the lock--> idle

@@ -102,9 +102,15 @@ class transaction_engine {
   transaction_engine(const transaction_engine&) = delete;
   transaction_engine& operator=(const transaction_engine&) = delete;
 
-  // Applies what the journal holds, syncs, empties the journal. Returns the
-  // number of frames applied.
-  std::size_t recover();
+  // Applies what the journal holds, syncs, empties the journal
+  // (whole_journal: no other process has the container open, so nothing
+  // of the journal can be taken to be in the files). With another process
+  // in the container (tail_only), the frames up to the end the header
+  // records are in the tables already: only a tail past it, left by a
+  // process that died committing, is applied, and the journal stays as it
+  // is for the others. Returns the number of frames applied.
+  enum class recovery { whole_journal, tail_only };
+  std::size_t recover(recovery how = recovery::whole_journal);
 
   void attach(transaction_member& member);
   // Throws store_error when the member holds changes of the open

@@ -19,11 +19,30 @@ std::uint64_t unknown_epoch_successor() {
 
 }  // namespace
 
-std::size_t transaction_engine::recover() {
+std::size_t transaction_engine::recover(recovery how) {
   require_usable("recover");
   files_lock lock(*this);
   container_state st = read_container_state(*header_);
   std::size_t applied = 0;
+  if (how == recovery::tail_only) {
+    const auto epoch = journal_->read_epoch(generation_);
+    if (!epoch)
+      throw store_error(journal_->path().string() +
+                        ": the journal's header is gone while the container is open elsewhere");
+    epoch_ = *epoch;
+    const journal_stamp stamp{generation_, *epoch};
+    std::uint64_t end = recorded_end(st.journal_end, stamp);
+    applied = repair_tail(end, stamp);
+    if (applied > 0) ++st.change_counter;
+    if (end != st.journal_end) {
+      st.journal_end = end;
+      write_container_state(*header_, st);
+    }
+    seen_counter_ = st.change_counter;
+    names_.clear();
+    names_complete_ = false;  // the journal holds the others' frames
+    return applied;
+  }
   const auto epoch = journal_->read_epoch(generation_);
   if (epoch) {
     journal_replay replay(*fs_, folder_);

@@ -95,7 +95,10 @@ std::size_t transaction_engine::repair_tail(std::uint64_t& end, const journal_st
     replay.apply(f);
     ++applied;
   });
-  if (applied > 0) names_complete_ = false;
+  if (applied > 0) {
+    names_complete_ = false;
+    replay.resign_indexes();
+  }
   return applied;
 }
 
