@@ -343,6 +343,8 @@ TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
   EXPECT_EQ(live.table("forg").record_count(), 6u);
   EXPECT_EQ(live.table("ceg").record(1).text_trimmed("varos"), "Pécs");
   EXPECT_EQ(live.table("ceg").record(1).number("tbsorsz"), Decimal(6));
+  session next(fs);
+  EXPECT_EQ(rebuilt_indexes(next), "") << "the repair gave the indexes their tables' stamps";
   EXPECT_EQ(tag_problems(*live.areas), "");
 }
 
@@ -445,54 +447,24 @@ TEST_F(transaction_test, a_second_open_beside_a_live_process_rebuilds_no_index) 
   EXPECT_EQ(tag_problems(*b.areas), "");
 }
 
-}  // namespace
-}  // namespace balnex::store
-
-namespace balnex::store {
-namespace {
-
-// Frames replayed after a crash, or after a process died committing, leave
-// indexes that the next open takes as they are.
+// Frames replayed after a crash leave indexes that the next open takes as
+// they are (a_live_process_completes_the_commit_of_one_that_died shows the
+// same of a repaired tail).
 TEST_F(transaction_test, replayed_frames_leave_indexes_with_their_tables_stamps) {
+  session a(fs);
+  a.tx().begin();
+  write_prescription(*a.areas, 6);
+  a.tx().commit();
+  auto image = fs.crash_image();  // the frame is durable, the tables not
   {
-    session a(fs);
-    a.tx().begin();
-    write_prescription(*a.areas, 6);
-    a.tx().commit();
-    auto image = fs.crash_image();  // the frame is durable, the tables not
-    {
-      session after(*image);
-      EXPECT_GT(after.db->recovered_frames(), 0u);
-      EXPECT_EQ(rebuilt_indexes(after), "");
-    }
-    session again(*image);
-    EXPECT_EQ(rebuilt_indexes(again), "");
-    EXPECT_EQ(again.table("forg").record_count(), 6u);
-    EXPECT_EQ(tag_problems(*again.areas), "");
+    session after(*image);
+    EXPECT_GT(after.db->recovered_frames(), 0u);
+    EXPECT_EQ(rebuilt_indexes(after), "");
   }
-  // A process killed right after its journal sync: the next commit of a
-  // live one applies its frame.
-  session live(fs);
-  auto dead = std::make_unique<session>(fs);
-  dead->tx().begin();
-  write_prescription(*dead->areas, 7);
-  bool synced = false;
-  struct killed {};
-  fs.set_hook([&](const vfs_event& e) {
-    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl") {
-      synced = true;
-      return;
-    }
-    if (synced) throw killed{};
-  });
-  EXPECT_THROW(dead->tx().commit(), killed);
-  fs.set_hook({});
-  dead.reset();
-  live.table("ceg").replace_text(1, "varos", "Pécs");
-  session next(fs);
-  EXPECT_EQ(rebuilt_indexes(next), "");
-  EXPECT_EQ(next.table("forg").record_count(), 7u);
-  EXPECT_EQ(tag_problems(*next.areas), "");
+  session again(*image);
+  EXPECT_EQ(rebuilt_indexes(again), "");
+  EXPECT_EQ(again.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*again.areas), "");
 }
 
 }  // namespace
