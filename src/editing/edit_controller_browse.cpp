@@ -89,7 +89,13 @@ void edit_controller::delete_locked_record() {
     aaaa_checkprocedure(dispatch_code::delete_confirmed);
     backend_.go_to(locked);  // the hook may have moved over the table
     backend_.delete_current();
-    backend_.commit();
+    if (!backend_.commit()) {
+      // Another desk changed what the delete takes with it: nothing goes.
+      mb_.show(save_conflict_message());
+      backend_.rollback();
+      backend_.unlock_records();
+      return;
+    }
   } catch (...) {
     backend_.rollback();
     backend_.unlock_records();

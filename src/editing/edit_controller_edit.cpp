@@ -72,8 +72,13 @@ void edit_controller::save_edit(std::string_view check, button focus_to) {
   if (!view_.recheck_boxes()) return;
   if (!aaaa_checkprocedure(check)) return;
   // Committed before the lock goes, so nobody can lock the record and
-  // read it as it was before this edit.
-  backend_.commit();
+  // read it as it was before this edit. A commit refused for another
+  // desk's change of the same record keeps the edit, as a refused check
+  // does; the next Save writes over that change.
+  if (!backend_.commit()) {
+    mb_.show(save_conflict_message());
+    return;
+  }
   backend_.unlock_records();
   back_to_browse(focus_to);
 }

@@ -1,9 +1,11 @@
-// edit_messages: the two messages the controller shows itself: the record
-// lock refused in Modify or Delete, and the confirmation of a delete.
+// edit_messages: the messages the controller shows itself: the record
+// lock refused in Modify or Delete, the confirmation of a delete, and a
+// Save refused because another desk changed the same record meanwhile.
 // Qt-free.
 #pragma once
 
 #include "routines/message_box.h"
+#include "store/container/commit_conflict.h"
 
 namespace balnex::editing {
 
@@ -17,5 +19,9 @@ inline message delete_question() {
   return {"Valóban törölni kívánja a tételt?", "Törlés", mb_icon::information, mb_buttons::yes_no,
           2};
 }
+
+// The store's own text: the other desk's change and what Save and Undo
+// do now.
+inline message save_conflict_message() { return store::commit_conflict::user_message(); }
 
 }  // namespace balnex::editing

@@ -1,5 +1,6 @@
 #include "editing/store_backend.h"
 
+#include "store/container/commit_conflict.h"
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 
@@ -28,7 +29,14 @@ void store_backend::skip(int records) { area().pointer().skip(records); }
 void store_backend::go_to(std::uint32_t recno) { area().pointer().go_to(recno); }
 
 void store_backend::begin_transaction() { transactions().begin(); }
-void store_backend::commit() { transactions().commit(); }
+bool store_backend::commit() {
+  try {
+    transactions().commit();
+  } catch (const store::commit_conflict&) {
+    return false;
+  }
+  return true;
+}
 
 void store_backend::rollback() {
   transactions().rollback();

@@ -107,6 +107,31 @@ TEST(save, refused_keeps_the_edit_and_accepted_commits_it) {
   EXPECT_EQ(f.backend.record_count(), 3u);
 }
 
+// Another desk changed the same record meanwhile: the user is told, the
+// edit stays as it was, and Save again commits.
+TEST(save, refused_for_another_desks_change_keeps_the_edit_and_saves_again) {
+  for (const bool append : {true, false}) {
+    controller_fixture f({"A", "B"});
+    append ? f.controller.new_record() : f.controller.modify();
+    const edit_state editing = f.controller.state();
+    f.backend.refused_commits = 1;
+    f.mb.add_answer(mb_answer::ok);
+    f.log.clear();
+    f.controller.save();
+    EXPECT_EQ(f.mb.texts(), (strings{save_conflict_message().text}));
+    EXPECT_EQ(f.mb.messages().at(0).icon, mb_icon::exclamation);
+    EXPECT_TRUE(f.backend.in_transaction());
+    EXPECT_EQ(f.log.only({"commit refused", "unlock"}), strings{"commit refused"})
+        << "the locks stay";
+    EXPECT_EQ(f.controller.state(), editing);
+    EXPECT_EQ(f.buttons(), editing_buttons);
+
+    f.controller.save();
+    EXPECT_FALSE(f.backend.in_transaction());
+    EXPECT_EQ(f.controller.state(), edit_state::browse);
+  }
+}
+
 TEST(save, runs_the_boxes_checks_before_its_hook_and_writes_nothing_when_one_refuses) {
   for (const bool append : {true, false}) {
     controller_fixture f({"A", "B"});

@@ -36,6 +36,7 @@ class fake_backend final : public edit_backend {
   bool in_transaction() const { return in_transaction_; }
   const std::set<std::uint32_t>& locks() const { return locks_; }
   std::set<std::uint32_t> held_elsewhere;  // records another user has locked
+  int refused_commits = 0;                 // commits to refuse as a conflict with another desk
   selection_mark mark{"main", "key"};
   std::vector<selection_mark> reselected;
   int visible_count() { return static_cast<int>(visible().size()); }
@@ -65,10 +66,16 @@ class fake_backend final : public edit_backend {
     in_transaction_ = true;
     snapshot_ = rows_;
   }
-  void commit() override {
+  bool commit() override {
     if (!in_transaction_) throw std::logic_error("commit without transaction");
+    if (refused_commits > 0) {
+      --refused_commits;
+      log_.add("commit refused");
+      return false;
+    }
     log_.add("commit");
     in_transaction_ = false;
+    return true;
   }
   void rollback() override {
     if (!in_transaction_) throw std::logic_error("rollback without transaction");

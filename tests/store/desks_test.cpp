@@ -308,3 +308,71 @@ TEST_F(desks_test, a_cursor_a_seek_and_a_count_show_the_other_desks_commits) {
 
 }  // namespace
 }  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// Undo at one desk after another desk saved leaves the other desk's
+// records and every index as they were.
+TEST_F(desks_test, a_rollback_after_another_desks_commit_keeps_its_index_entries) {
+  desk a(fs);
+  desk b(fs);
+  a.tx().begin();
+  a.area("forg").table().replace_text(1, "taj", "123123123");
+  b.tx().begin();
+  append_prescription(*b.areas, 6);
+  b.tx().commit();
+  a.tx().rollback();
+  EXPECT_FALSE(a.area("forg").table().index_was_rebuilt());
+  desk c(fs);
+  EXPECT_EQ(tag_problems(*c.areas), "");
+  cursor by_serial(c.area("forg").table());
+  by_serial.set_order("sorszam");
+  EXPECT_TRUE(by_serial.seek(serial_text(6)));
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// A transaction reads the state it began on, also from pages it had not
+// read when another desk committed (a cache of two pages makes every read
+// one): records, counts and index walks fit together.
+TEST_F(desks_test, a_transaction_reads_the_state_it_began_on_from_pages_read_later) {
+  auto db = container::open(fs, folder, quick_look());
+  table_options small = testing::test_options();
+  small.cache_pages = 2;
+  work_areas b(fs, folder.parent_path(), small);
+  b.set_current_container(db.get());
+  testing::open_core_tables(b);
+  desk a(fs);
+
+  db->transactions().begin();
+  b.area("ceg").table().replace_text(1, "varos", "Eger");
+  a.tx().begin();
+  tagged_table& occasions_a = a.area("forgdat").table();
+  for (std::uint32_t r = 1; r <= occasions_a.record_count_with_deleted(); r += 7)
+    occasions_a.replace_text(r, "sorszam", serial_text(99));
+  append_prescription(*a.areas, 6);
+  append_prescription(*a.areas, 7);
+  a.tx().commit();
+
+  tagged_table& occasions = b.area("forgdat").table();
+  cursor walk(occasions);
+  walk.set_order("sorszam");
+  std::size_t seen = 0;
+  for (bool on = walk.go_top(); on; on = walk.skip()) {
+    EXPECT_NE(walk.record().raw("sorszam"), serial_text(99)) << walk.recno();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 5u * 30);
+  EXPECT_EQ(occasions.record_count_with_deleted(), 5u * 30);
+  EXPECT_TRUE(db->transactions().commit().reapplied);
+  EXPECT_EQ(occasions.record_count_with_deleted(), 7u * 30);
+  EXPECT_EQ(tag_problems(b), "");
+}
+
+}  // namespace
+}  // namespace balnex::store

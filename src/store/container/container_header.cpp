@@ -27,16 +27,34 @@ std::optional<std::uint64_t> decode_container_generation(std::span<const std::by
 }
 
 container_state read_container_state(vfs_file& file) {
-  std::array<std::byte, 16> b{};
+  std::array<std::byte, 24> b{};
   if (file.read_at(h_change_counter, b) != b.size()) return {};
-  return {get_le(b.data(), 8), get_le(b.data() + 8, 8)};
+  return {get_le(b.data(), 8), get_le(b.data() + 8, 8), get_le(b.data() + 16, 8)};
 }
 
 void write_container_state(vfs_file& file, const container_state& state) {
-  std::array<std::byte, 16> b{};
+  std::array<std::byte, 24> b{};
   put_le(b.data(), state.change_counter, 8);
   put_le(b.data() + 8, state.journal_end, 8);
+  put_le(b.data() + 16, state.history_restart, 8);
   file.write_at(h_change_counter, b);
+}
+
+std::array<std::optional<std::uint64_t>, slot_count> read_snapshot_slots(vfs_file& file) {
+  std::array<std::byte, slot_count * 8> b{};
+  std::array<std::optional<std::uint64_t>, slot_count> out{};
+  if (file.read_at(h_slots, b) != b.size()) return out;
+  for (std::size_t i = 0; i < slot_count; ++i) {
+    const std::uint64_t v = get_le(b.data() + 8 * i, 8);
+    if (v != 0) out[i] = v - 1;
+  }
+  return out;
+}
+
+void write_snapshot_slot(vfs_file& file, std::size_t slot, std::optional<std::uint64_t> state) {
+  std::array<std::byte, 8> b{};
+  put_le(b.data(), state ? *state + 1 : 0, 8);
+  file.write_at(h_slots + 8 * slot, b);
 }
 
 }  // namespace balnex::store

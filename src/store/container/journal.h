@@ -56,6 +56,26 @@
 //     are synced, whoever wrote them: a process that has seen another's
 //     commit (a refresh or a re-applying commit) reads the frames' names
 //     from the journal at its next checkpoint instead of trusting its own.
+// 12. A commit moves the change counter after its frame is durable and
+//     before it writes any page into the files, and the journal end only
+//     after it has written them all; a process that finds the counter
+//     unmoved after reading a page knows the page is of the state it has
+//     seen. Before it writes the files, a commit that another desk could
+//     be reading beside appends the pages it will overwrite, as they are,
+//     to the page history (page_history.h); every read of a desk whose
+//     caches show an older state takes those pages from there
+//     (snapshot_vfs.h), so a desk never mixes pages of two states.
+// 13. The page history starts anew only when every living desk's slot
+//     shows the current state (or none), so no desk loses a page it may
+//     still have to read; a slot whose lock is free belongs to nobody.
+// 14. An index built anew outside a transaction (it did not fit its table)
+//     is written into its file under the commit lock, and the journal is
+//     emptied right after, before the lock goes: no frame from before the
+//     build is ever replayed over it.
+// 15. Taking the commit lock to read files whole (a refresh, opening a
+//     table, a unique value) first completes a frame past the recorded end
+//     (a committer that died half-way), so nobody reads a half-written
+//     commit.
 //
 // Commits over another process's commit. Each open container table keeps a
 // record log from its first change on (transaction_table_member.h): the
@@ -93,22 +113,27 @@
 //   locked --counter moved: check changed records; a true conflict-->
 //        active                           (refused, nothing changed)
 //   locked --counter moved, no conflict: reload, re-apply--> locked
-//   locked --build frame, append it, sync journal--> durable
-//                                         (committed from here on)
+//   locked --keep the older pages, build frame, append it, sync journal-->
+//        durable                          (committed from here on)
 //   locked --re-applying or building fails: reload, release locks--> idle
 //   locked --append or sync fails: frame made void, pagers discarded--> idle
-//   durable --flush pagers, bump change counter, checkpoint when the
-//             journal is long, release the lock--> idle
+//   durable --bump change counter, flush pagers, record the journal end,
+//             checkpoint when the journal is long, release the locks--> idle
 //   durable --any failure--> error
 //   locked  --the frame cannot be made void--> error
 //   error   (sticky: every call throws until the container is closed; the
 //            next open's recovery finishes what the journal holds)
 //
-// Recovery (on open, under the commit lock): apply every frame that counts,
-// in order; sync the files written; write a header with a new epoch; sync
-// the journal. Checkpoint (under the commit lock, when the journal passes a
-// threshold and when the container closes): sync every file named in the
-// journal's frames, write a header with a new epoch, sync the journal.
+// Recovery (on open, under the commit lock), when no other process has the
+// container open: apply every frame that counts, in order; sync the files
+// written; give the indexes that fitted their tables before the stamp of
+// their tables after (journal_replay.h); write a header with a new epoch;
+// sync the journal. With another process in it, only a frame past the
+// recorded end is applied (a committer that died): the others are in the
+// files, and the living process may be reading them. Checkpoint (under the
+// commit lock, when the journal passes a threshold and when the container
+// closes): sync every file named in the journal's frames, write a header
+// with a new epoch, sync the journal.
 #pragma once
 
 #include <cstdint>

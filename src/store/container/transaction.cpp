@@ -18,6 +18,8 @@ transaction_engine::transaction_engine(vfs& fs, std::filesystem::path folder, vf
       generation_(generation),
       options_(options) {}
 
+// The snapshot slot's lock goes with the header file; the slot's bytes
+// then count for nothing (keep_older_pages).
 transaction_engine::~transaction_engine() = default;
 
 void transaction_engine::require_usable(const char* what) const {
@@ -45,10 +47,30 @@ void transaction_engine::detach(transaction_member& member) {
   if (changed) commit_pending();
   member.release_locks();
   members_.erase(it);
+  if (members_.empty()) forget_snapshot();
 }
 
 void transaction_engine::drop(transaction_member& member) noexcept {
   std::erase(members_, &member);
+  try {
+    if (members_.empty()) forget_snapshot();
+  } catch (...) {
+    // The slot keeps its state, which only keeps more history than needed.
+  }
+}
+
+// Without open tables this process reads nothing: its slot stops keeping
+// the others' page history for it. The next refresh (opening a table does
+// one) says its state again.
+void transaction_engine::forget_snapshot() {
+  if (!slot_ || !published_ || state_ != state::idle) return;
+  try {
+    files_lock lock(*this);
+    write_snapshot_slot(*header_, *slot_, std::nullopt);
+    published_.reset();
+  } catch (const store_busy&) {
+    // The slot keeps its state, which only keeps more history than needed.
+  }
 }
 
 void transaction_engine::begin() {
@@ -101,17 +123,26 @@ void transaction_engine::refresh(bool unchanged_transaction_too) {
   } else {
     commit_pending();
   }
-  if (read_container_state(*header_).change_counter == seen_counter_) return;
+  if (read_container_state(*header_).change_counter == seen_counter_ &&
+      published_ == seen_counter_)
+    return;
   // Under the lock, so that no commit writes the files while they are read
-  // back.
-  files_lock lock(*this);
+  // back, and with a commit that died half-way completed.
+  files_lock lock(*this, files_lock::files::whole);
+  catch_up_locked();
+  publish_seen();
+}
+
+void transaction_engine::catch_up_locked() {
+  if (state_ == state::active ? any_changes() : state_ != state::idle) return;
   const container_state now = read_container_state(*header_);
-  for (transaction_member* m : members_) m->reload_from_files();
+  if (now.change_counter == seen_counter_) return;
   seen_counter_ = now.change_counter;
-  // The journal holds the other process's frames now: a checkpoint must
-  // read their names from it, or it would empty the journal before their
-  // files are synced.
+  bool rebuilt = false;
+  for (transaction_member* m : members_) rebuilt = m->reload_from_files() || rebuilt;
+  if (rebuilt) files_rewritten_locked();
   names_complete_ = false;
+  publish_seen();
 }
 
 void transaction_engine::look() {

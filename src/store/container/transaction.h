@@ -54,13 +54,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/container/container_header.h"
 #include "store/container/journal.h"
 #include "store/container/journal_frame.h"
+#include "store/container/page_history.h"
 #include "store/container/transaction_member.h"
 #include "store/file/vfs.h"
 
@@ -139,6 +143,11 @@ class transaction_engine {
   // (the same).
   commit_outcome commit();
   void rollback();
+  // An index built anew outside a transaction (it did not fit its table)
+  // went straight into its file: the journal is emptied, so that no frame
+  // written before is ever replayed over it, and the change counter moved,
+  // so that the other processes read it anew. REQUIRES the files_lock.
+  void index_rebuilt_locked() { files_rewritten_locked(); }
   // Commits pending changes, then drops the members' caches when another
   // process has committed since this process last looked. Inside a
   // transaction nothing, unless `unchanged_transaction_too` and the
@@ -170,14 +179,36 @@ class transaction_engine {
   std::uint64_t commits() const { return commits_; }
   std::uint64_t checkpoints() const { return checkpoints_; }
 
+  // For snapshot_vfs: `out` was read at `offset` of the container file
+  // `name` (its journal name), `got` bytes of it from the file; makes it
+  // show the state this process's caches show, and returns how many bytes
+  // that state had there. The pages other processes' commits overwrote
+  // since come from the page history. Under the commit lock (a commit, a
+  // refresh) the files are read as they are.
+  std::size_t read_as_seen(const std::string& name, std::uint64_t offset,
+                           std::span<std::byte> out, std::size_t got);
+  // The same for the file's size and modification stamp (`size` and
+  // `mtime` as the file system gives them now).
+  std::uint64_t size_as_seen(const std::string& name, std::uint64_t size);
+  std::int64_t mtime_as_seen(const std::string& name, std::int64_t mtime);
+  // Under the files_lock, opening a table: the other tables are read anew
+  // first when another process has committed since they were read and no
+  // transaction's changes stand in the way, so all of them show one state.
+  void catch_up_locked();
+
   // The container's commit lock for a scope: while it is held no process
   // commits, so table files can be read whole (a table opened, an index
   // checked). Waited for in the system's queue up to commit_lock_wait;
   // throws store_error ("busy") when another process keeps it longer, and
   // then holds nothing. REQUIRES: not held by this engine already.
+  //
+  // Opening a table under it, pass `whole`: a commit that a process died in
+  // the middle of is completed first (its frame written into the files),
+  // so the files are read as one state.
   class files_lock {
    public:
-    explicit files_lock(transaction_engine& engine);
+    enum class files { as_they_are, whole };
+    explicit files_lock(transaction_engine& engine, files how = files::as_they_are);
     ~files_lock();
     files_lock(const files_lock&) = delete;
     files_lock& operator=(const files_lock&) = delete;
@@ -190,7 +221,7 @@ class transaction_engine {
   void require_usable(const char* what) const;
   bool any_changes();
   void gather();
-  void reload_other_readers(const std::vector<transaction_member*>& writers);
+  bool reload_other_readers(const std::vector<transaction_member*>& writers);
   void discard_all();
   void release_all_locks();
   journal_stamp current_stamp();
@@ -199,8 +230,15 @@ class transaction_engine {
   void invalidate_frame(std::uint64_t at);
   void abandon_locked();
   void checkpoint_locked();
-  void reapply_locked(std::vector<table_moves>& moves);
+  bool reapply_locked(std::vector<table_moves>& moves);
   void release_value_locks() noexcept;
+  void claim_slot();
+  void publish_seen();
+  void forget_snapshot();
+  void keep_older_pages(container_state& st);
+  bool reads_older_state(container_state& st);
+  void complete_tail_locked();
+  void files_rewritten_locked();
 
   vfs* fs_;
   std::filesystem::path folder_;
@@ -225,6 +263,12 @@ class transaction_engine {
   bool keep_locks_ = false;  // the commit under way is commit_pending's
   std::chrono::steady_clock::time_point last_look_{};
   std::set<std::uint64_t> value_locks_;  // offsets in the container header
+  // This process's snapshot slot in the header, and the state it says.
+  std::optional<std::size_t> slot_;
+  std::optional<std::uint64_t> published_;
+  std::unique_ptr<page_history> history_;
+  std::vector<page_history::page> older_pages_;
+  std::vector<std::byte> older_bytes_;
 };
 
 // Begins a transaction; commit() ends it; leaving the scope without

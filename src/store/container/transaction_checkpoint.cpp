@@ -22,6 +22,7 @@ std::uint64_t unknown_epoch_successor() {
 std::size_t transaction_engine::recover(recovery how) {
   require_usable("recover");
   files_lock lock(*this);
+  claim_slot();
   container_state st = read_container_state(*header_);
   std::size_t applied = 0;
   if (how == recovery::tail_only) {
@@ -39,6 +40,7 @@ std::size_t transaction_engine::recover(recovery how) {
       write_container_state(*header_, st);
     }
     seen_counter_ = st.change_counter;
+    publish_seen();
     names_.clear();
     names_complete_ = false;  // the journal holds the others' frames
     return applied;
@@ -74,6 +76,12 @@ std::size_t transaction_engine::recover(recovery how) {
     write_container_state(*header_, st);
   }
   seen_counter_ = st.change_counter;
+  // Alone: no desk reads an older state, and slots left by desks that died
+  // say nothing.
+  history_->restart();
+  for (std::size_t i = 0; i < container_header_format::slot_count; ++i)
+    if (i != slot_) write_snapshot_slot(*header_, i, std::nullopt);
+  publish_seen();
   names_.clear();
   names_complete_ = true;
   return applied;

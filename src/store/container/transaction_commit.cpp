@@ -12,7 +12,7 @@
 
 namespace balnex::store {
 
-transaction_engine::files_lock::files_lock(transaction_engine& e) : e_(e) {
+transaction_engine::files_lock::files_lock(transaction_engine& e, files how) : e_(e) {
   // Another process holds the lock only for the length of a commit or a
   // checkpoint; waiting in the system's queue, this one has it as soon as
   // that one lets it go.
@@ -21,6 +21,38 @@ transaction_engine::files_lock::files_lock(transaction_engine& e) : e_(e) {
     throw store_busy(e_.folder_.string() +
                      ": the container is busy: another process has kept its commit lock for " +
                      std::to_string(limit.count()) + " ms");
+  if (how == files::whole) {
+    try {
+      e_.complete_tail_locked();
+    } catch (...) {
+      e_.header_->unlock(lock_offsets::commit_byte, 1);
+      throw;
+    }
+  }
+}
+
+// A frame past the recorded end was committed by a process that died
+// before it had written it into the files, or while it did: written now.
+// REQUIRES the commit lock.
+void transaction_engine::complete_tail_locked() {
+  container_state st = read_container_state(*header_);
+  const journal_stamp stamp = current_stamp();
+  std::uint64_t at = recorded_end(st.journal_end, stamp);
+  if (repair_tail(at, stamp) > 0) ++st.change_counter;
+  if (at != st.journal_end || st != read_container_state(*header_)) {
+    st.journal_end = at;
+    write_container_state(*header_, st);
+  }
+}
+
+// The counter moves so that everybody reads the files anew, this process
+// too: its other tables may show a state from before a repair.
+void transaction_engine::files_rewritten_locked() {
+  checkpoint_locked();
+  container_state st = read_container_state(*header_);
+  ++st.change_counter;
+  write_container_state(*header_, st);
+  names_complete_ = false;
 }
 
 transaction_engine::files_lock::~files_lock() {
@@ -54,16 +86,18 @@ void transaction_engine::gather() {
 
 // A table open in two work areas: the area that did not write it still
 // holds the pages from before the commit.
-void transaction_engine::reload_other_readers(const std::vector<transaction_member*>& writers) {
+bool transaction_engine::reload_other_readers(const std::vector<transaction_member*>& writers) {
   std::vector<transaction_member::file_pages> mine;
+  bool rebuilt = false;
   for (transaction_member* m : members_) {
     if (std::find(writers.begin(), writers.end(), m) != writers.end()) continue;
     mine.clear();
     m->journal_files(mine);
     const bool stale = std::any_of(mine.begin(), mine.end(),
                                    [&](const auto& f) { return names_written_.contains(f.name); });
-    if (stale) m->reload_from_files();
+    if (stale) rebuilt = m->reload_from_files() || rebuilt;
   }
+  return rebuilt;
 }
 
 // The journal's stamp as its header gives it now: another process's
@@ -117,8 +151,11 @@ void transaction_engine::invalidate_frame(std::uint64_t at) {
 void transaction_engine::abandon_locked() {
   names_complete_ = false;
   try {
-    for (transaction_member* m : members_) m->reload_from_files();
     seen_counter_ = read_container_state(*header_).change_counter;
+    bool rebuilt = false;
+    for (transaction_member* m : members_) rebuilt = m->reload_from_files() || rebuilt;
+    if (rebuilt) files_rewritten_locked();
+    publish_seen();
   } catch (...) {
     state_ = state::error;
     throw;
@@ -130,13 +167,11 @@ void transaction_engine::abandon_locked() {
 // The transaction's changes made again on the tables as another process
 // has left them (journal.h, "Commits over another process's commit").
 // REQUIRES the commit lock and no conflicts.
-void transaction_engine::reapply_locked(std::vector<table_moves>& moves) {
-  for (transaction_member* m : members_) {
-    if (m->has_changes())
-      m->reapply(moves);
-    else
-      m->reload_from_files();
-  }
+bool transaction_engine::reapply_locked(std::vector<table_moves>& moves) {
+  bool rebuilt = false;
+  for (transaction_member* m : members_)
+    rebuilt = (m->has_changes() ? m->reapply(moves) : m->reload_from_files()) || rebuilt;
+  return rebuilt;
 }
 
 commit_outcome transaction_engine::commit() {
@@ -164,7 +199,7 @@ commit_outcome transaction_engine::commit() {
   std::vector<transaction_member*> writers;
   try {
     st = read_container_state(*header_);
-    const journal_stamp stamp = current_stamp();
+    journal_stamp stamp = current_stamp();
     at = recorded_end(st.journal_end, stamp);
     bool moved = st.change_counter != seen_counter_;
     if (repair_tail(at, stamp) > 0) {
@@ -179,13 +214,20 @@ commit_outcome transaction_engine::commit() {
       names_complete_ = false;
       for (transaction_member* m : members_) m->take_conflicts(conflicts);
       if (conflicts.empty()) {
-        reapply_locked(outcome.moves);
+        if (reapply_locked(outcome.moves)) {
+          // No frame from before the index's new build may follow it.
+          files_rewritten_locked();
+          st = read_container_state(*header_);
+          stamp = current_stamp();
+          at = recorded_end(st.journal_end, stamp);
+        }
         seen_counter_ = st.change_counter;
         outcome.reapplied = true;
         gather();
       }
     }
     if (conflicts.empty()) {
+      keep_older_pages(st);
       frame_.stamp = stamp;
       frame_.sequence = st.change_counter + 1;
       encode_frame(frame_, buffer_);
@@ -232,12 +274,17 @@ commit_outcome transaction_engine::commit() {
 
   state_ = state::durable;
   try {
-    for (transaction_member* m : writers) m->write_committed();
-    reload_other_readers(writers);
+    // The counter moves before the files change (invariant 12), the end
+    // only once they have.
     st.change_counter += 1;
-    st.journal_end = at + buffer_.size();
     write_container_state(*header_, st);
     seen_counter_ = st.change_counter;
+    publish_seen();
+    for (transaction_member* m : writers) m->write_committed();
+    const bool rebuilt = reload_other_readers(writers);
+    st.journal_end = at + buffer_.size();
+    write_container_state(*header_, st);
+    if (rebuilt) files_rewritten_locked();
     ++commits_;
     if (st.journal_end - journal::frames_start >= options_.checkpoint_bytes) checkpoint_locked();
   } catch (...) {

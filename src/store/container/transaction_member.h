@@ -47,8 +47,10 @@ class transaction_member {
   // back from its unchanged files.
   virtual void discard_changes() = 0;
   // Another process has changed the files: drop every cached page, and
-  // every change the member holds, and read the state again.
-  virtual void reload_from_files() = 0;
+  // every change the member holds, and read the state again. True when an
+  // index did not fit its table and was built anew, straight into its file
+  // (the engine then empties the journal: index_rebuilt_locked).
+  [[nodiscard]] virtual bool reload_from_files() = 0;
   // The transaction has ended: release the record locks it held.
   virtual void release_locks() = 0;
 
@@ -65,8 +67,9 @@ class transaction_member {
   // changes again through the tables' normal write path, so every tag
   // follows: appended records at the new end in their order, rewritten
   // records whole. Adds the appended records that got other numbers.
-  // REQUIRES the commit lock; take_conflicts() found none.
-  virtual void reapply(std::vector<table_moves>& moves) = 0;
+  // REQUIRES the commit lock; take_conflicts() found none. True as for
+  // reload_from_files().
+  [[nodiscard]] virtual bool reapply(std::vector<table_moves>& moves) = 0;
 };
 
 }  // namespace balnex::store

@@ -45,9 +45,11 @@ void table_member::discard_changes() {
   table_->discard();
 }
 
-void table_member::reload_from_files() {
+bool table_member::reload_from_files() {
   log_ = {};
+  const std::uint64_t builds = table_->index_builds();
   table_->refresh();
+  return table_->index_builds() != builds;
 }
 
 void table_member::release_locks() {
@@ -127,11 +129,8 @@ struct flag_scope {
 
 }  // namespace
 
-void table_member::reapply(std::vector<table_moves>& moves) {
-  if (!log_.open) {
-    reload_from_files();
-    return;
-  }
+bool table_member::reapply(std::vector<table_moves>& moves) {
+  if (!log_.open) return reload_from_files();
   // The changes, out of the pages that hold them.
   struct rewrite {
     std::uint32_t recno;
@@ -149,7 +148,9 @@ void table_member::reapply(std::vector<table_moves>& moves) {
     appends.emplace_back(table_->record(r).bytes());
   const bool zapped = log_.zapped;
 
+  const std::uint64_t builds = table_->index_builds();
   table_->refresh();
+  const bool rebuilt = table_->index_builds() != builds;
   record_log log;
   log.open = true;
   log.zapped = zapped;
@@ -177,6 +178,7 @@ void table_member::reapply(std::vector<table_moves>& moves) {
     table_->note_moves(moved.moves);
     moves.push_back(std::move(moved));
   }
+  return rebuilt;
 }
 
 }  // namespace balnex::store

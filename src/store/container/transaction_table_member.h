@@ -49,10 +49,10 @@ class table_member final : public transaction_member, private write_listener {
   void journal_files(std::vector<file_pages>& out) override;
   void write_committed() override;
   void discard_changes() override;
-  void reload_from_files() override;
+  bool reload_from_files() override;
   void release_locks() override;
   void take_conflicts(std::vector<conflicting_record>& out) override;
-  void reapply(std::vector<table_moves>& moves) override;
+  bool reapply(std::vector<table_moves>& moves) override;
 
  private:
   void before_write() override;

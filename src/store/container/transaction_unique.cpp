@@ -31,7 +31,7 @@ std::uint64_t transaction_engine::take_unique_value(
   // No commit lands between reading the highest value and locking the next:
   // a value committed by another process is either in the files read here,
   // or still under that process's lock.
-  files_lock lock(*this);
+  files_lock lock(*this, files_lock::files::whole);
   const bool moved = read_container_state(*header_).change_counter != seen_counter_;
   const std::uint64_t slot = slot_of(name);
   for (std::uint64_t v = highest(moved) + 1; v < lock_offsets::values_per_slot; ++v) {

@@ -207,6 +207,11 @@ void work_areas::set_current_container(container* c) {
       std::any_of(areas_.begin(), areas_.end(), [](const auto& a) { return a->in_container(); });
   if (in_use) throw store_error("the current container cannot change while its tables are open");
   container_ = c;
+  snapshot_.reset();
+  if (c)
+    snapshot_ = std::make_unique<snapshot_vfs>(
+        files_, [c](const std::filesystem::path& p) { return c->journal_name(p); },
+        c->transactions());
 }
 
 std::string work_areas::default_alias(std::string_view name) {
@@ -259,8 +264,13 @@ work_area& work_areas::open(const open_request& request) {
     transaction_engine& engine = container_->transactions();
     engine.refresh();
     // No commit may write the files while they are opened and checked.
-    transaction_engine::files_lock lock(engine);
-    area->table_ = std::make_unique<tagged_table>(files_, path, tags, options);
+    transaction_engine::files_lock lock(engine, transaction_engine::files_lock::files::whole);
+    engine.catch_up_locked();
+    area->table_ = std::make_unique<tagged_table>(*snapshot_, path, tags, options);
+    if (area->table_->index_was_rebuilt()) {
+      area->table_->sync();
+      engine.index_rebuilt_locked();
+    }
   } else {
     area->table_ = std::make_unique<tagged_table>(files_, path, tags, options);
   }

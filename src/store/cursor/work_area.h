@@ -46,6 +46,7 @@
 #include "store/file/lock_share.h"
 #include "store/file/lock_vfs.h"
 #include "store/index/tagged_table.h"
+#include "store/container/snapshot_vfs.h"
 #include "store/container/transaction_table_member.h"
 
 namespace balnex::store {
@@ -181,6 +182,8 @@ class work_areas {
   std::filesystem::path program_folder_;
   table_options defaults_;
   container* container_ = nullptr;
+  // The container's tables are opened through it (snapshot_vfs.h).
+  std::unique_ptr<snapshot_vfs> snapshot_;
   std::vector<std::unique_ptr<work_area>> areas_;
   std::string selected_;  // folded alias, empty for none
 };

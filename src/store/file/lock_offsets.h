@@ -34,6 +34,9 @@
 //  - container_open_byte: shared while a process has the container open;
 //    creating the container anew needs it exclusively, so a container in
 //    use is never replaced under its users.
+//  - snapshot_slot_lock(i): exclusive while a process owns snapshot slot i
+//    of the header (snapshot_pages.h); a slot whose lock is free belongs to
+//    no living process, whatever its bytes say.
 //  - value_lock(slot, v): exclusive while a transaction holds value v of a
 //    series of unique values (transaction_engine::take_unique_value), one
 //    slot per series name; single attempts, a value held elsewhere is
@@ -53,6 +56,11 @@ inline constexpr std::uint64_t container_open_byte = 0x7FFFFFF1;
 
 static_assert(record_lock_base + max_lockable_record < open_byte,
               "record locks stay clear of the open byte");
+
+inline constexpr std::uint64_t snapshot_slot_lock_base = 0x7FFFFF00;
+inline constexpr std::uint64_t snapshot_slot_lock(std::uint64_t slot) {
+  return snapshot_slot_lock_base + slot;
+}
 
 inline constexpr std::uint64_t value_lock_base = 0x50000000;
 inline constexpr std::uint64_t value_slots = 16;

@@ -74,6 +74,39 @@ class vfs_file {
   virtual void unlock(std::uint64_t offset, std::uint64_t length) = 0;
 };
 
+// A file that passes every call to another; wrappers that watch or change
+// a few calls (a snapshot's reads, a test's record of writes) override
+// those only.
+class forwarding_file : public vfs_file {
+ public:
+  explicit forwarding_file(std::unique_ptr<vfs_file> inner) : inner_(std::move(inner)) {}
+  std::size_t read_at(std::uint64_t offset, std::span<std::byte> buf) override {
+    return inner_->read_at(offset, buf);
+  }
+  void write_at(std::uint64_t offset, std::span<const std::byte> data) override {
+    inner_->write_at(offset, data);
+  }
+  std::uint64_t size() override { return inner_->size(); }
+  void truncate(std::uint64_t size) override { inner_->truncate(size); }
+  void sync() override { inner_->sync(); }
+  [[nodiscard]] bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
+    return inner_->try_lock(offset, length, exclusive);
+  }
+  [[nodiscard]] bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
+                                  std::chrono::milliseconds limit) override {
+    return inner_->lock_waiting(offset, length, exclusive, limit);
+  }
+  void unlock(std::uint64_t offset, std::uint64_t length) override {
+    inner_->unlock(offset, length);
+  }
+
+ protected:
+  vfs_file& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<vfs_file> inner_;
+};
+
 class vfs {
  public:
   virtual ~vfs() = default;

@@ -303,7 +303,12 @@ void tagged_table::discard() {
   if (!index_) return;
   index_->discard();
   compile_tags();
-  if (!read_only() && index_->signature() != current_table_signature(*fs_, table_)) {
+  // With auto_flush off the flushes are the transaction's, which never
+  // leaves one half-done behind a discard; and the files may have moved on
+  // since this table read them (another process's commits), which is no
+  // reason to build anything.
+  if (auto_flush_ && !read_only() &&
+      index_->signature() != current_table_signature(*fs_, table_)) {
     // A flush failed between the table's pages and the index's: the table
     // file holds the change, the index does not.
     repair(index_repair::reason::signature_mismatch, "a flush of the index did not complete");

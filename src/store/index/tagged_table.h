@@ -195,6 +195,9 @@ class tagged_table {
   void rebuild_tags();
   // Set when the tags were built anew because the index did not fit.
   const std::optional<index_repair>& index_was_rebuilt() const { return repair_; }
+  // How often that has happened to this object (on open, at a refresh):
+  // each time the index file was written outside any transaction.
+  std::uint64_t index_builds() const { return index_builds_; }
 
   // Counters for cursors: tag numbers may have changed (remake index
   // cursors), and record numbers may have changed (pack, zap).
@@ -271,6 +274,7 @@ class tagged_table {
   std::unique_ptr<index_file> index_;
   compiled_tags tags_;
   std::optional<index_repair> repair_;
+  std::uint64_t index_builds_ = 0;
   bool out_of_step_ = false;  // a write found the index disagreeing with the table
   bool auto_flush_ = true;
   write_listener* listener_ = nullptr;

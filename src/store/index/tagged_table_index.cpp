@@ -108,6 +108,7 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   }
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
+  ++index_builds_;
   flush();
   sync_rebuilt_index();
 }
@@ -116,6 +117,7 @@ void tagged_table::rebuild_into_new_file(std::vector<tag_def> defs, index_repair
   adopt_index(new_index_file());
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
+  ++index_builds_;
   flush();
   sync_rebuilt_index();
 }

@@ -1,0 +1,138 @@
+#include "store/container/page_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/container/journal_crc.h"
+#include "store/file/little_endian.h"
+#include "store/file/pager.h"
+
+namespace balnex::store {
+
+namespace f = page_history_format;
+
+page_history::page_history(vfs& fs, const std::filesystem::path& path)
+    : file_(fs.exists(path) ? fs.open(path, open_mode::read_write) : fs.create(path)) {}
+
+void page_history::restart() {
+  file_->truncate(0);
+  pages_.clear();
+  indexed_end_ = 0;
+  indexed_until_ = 0;
+}
+
+void page_history::append(std::uint64_t restart, std::uint64_t state,
+                          std::span<const page> pages,
+                          const std::map<std::string, file_stat>& stats) {
+  buffer_.assign(f::record_header, std::byte{0});
+  std::array<std::byte, 16> stat_bytes{};
+  std::vector<page> all(pages.begin(), pages.end());
+  std::vector<std::array<std::byte, 16>> stat_store;
+  stat_store.reserve(stats.size());
+  for (const auto& [name, st] : stats) {
+    put_le(stat_bytes.data(), st.size, 8);
+    put_le(stat_bytes.data() + 8, static_cast<std::uint64_t>(st.mtime_ns), 8);
+    stat_store.push_back(stat_bytes);
+    all.push_back({name, f::stat_page, stat_store.back()});
+  }
+  for (const page& p : all) {
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 2 + p.file.size() + 4 + 2 + p.bytes.size());
+    std::byte* b = buffer_.data() + at;
+    put_le(b, p.file.size(), 2);
+    std::memcpy(b + 2, p.file.data(), p.file.size());
+    b += 2 + p.file.size();
+    put_le(b, p.index, 4);
+    put_le(b + 4, p.bytes.size(), 2);
+    std::memcpy(b + 6, p.bytes.data(), p.bytes.size());
+  }
+  std::byte* h = buffer_.data();
+  put_le(h, f::magic, 4);
+  put_le(h + 4, buffer_.size(), 4);
+  put_le(h + 8, restart, 8);
+  put_le(h + 16, state, 8);
+  put_le(h + 24, all.size(), 4);
+  put_le(h + 28, crc32(buffer_), 4);
+  file_->write_at(file_->size(), buffer_);
+}
+
+// Reads the records from where the last scan stopped, as far as they are
+// whole and of this restart.
+void page_history::scan(std::uint64_t restart, std::uint64_t until) {
+  if (restart != indexed_restart_) {
+    pages_.clear();
+    indexed_restart_ = restart;
+    indexed_end_ = 0;
+    indexed_until_ = 0;
+  }
+  if (indexed_until_ >= until) return;
+  for (;;) {
+    std::array<std::byte, f::record_header> h{};
+    if (file_->read_at(indexed_end_, h) != h.size()) return;
+    const std::uint64_t length = get_le(h.data() + 4, 4);
+    if (get_le(h.data(), 4) != f::magic || get_le(h.data() + 8, 8) != restart ||
+        length < f::record_header)
+      return;
+    buffer_.resize(length);
+    if (file_->read_at(indexed_end_, buffer_) != length) return;
+    const std::uint32_t crc = static_cast<std::uint32_t>(get_le(h.data() + 28, 4));
+    std::memset(buffer_.data() + 28, 0, 4);
+    if (crc32(buffer_) != crc) return;  // being written: a state not asked for yet
+    const std::uint64_t state = get_le(h.data() + 16, 8);
+    const std::uint64_t entries = get_le(h.data() + 24, 4);
+    std::size_t at = f::record_header;
+    for (std::uint64_t e = 0; e < entries; ++e) {
+      const std::size_t name_length = get_le(buffer_.data() + at, 2);
+      std::string name(reinterpret_cast<const char*>(buffer_.data() + at + 2), name_length);
+      at += 2 + name_length;
+      const std::uint64_t index = get_le(buffer_.data() + at, 4);
+      const auto count = static_cast<std::uint16_t>(get_le(buffer_.data() + at + 4, 2));
+      at += 6;
+      pages_[{std::move(name), index}].push_back({state, indexed_end_ + at, count});
+      at += count;
+    }
+    indexed_end_ += length;
+    indexed_until_ = std::max(indexed_until_, state + 1);
+  }
+}
+
+const std::vector<page_history::older>* page_history::older_of(std::uint64_t restart,
+                                                               const std::string& file,
+                                                               std::uint64_t index,
+                                                               std::uint64_t until) {
+  scan(restart, until);
+  const auto it = pages_.find({file, index});
+  return it == pages_.end() ? nullptr : &it->second;
+}
+
+std::optional<page_history::file_stat> page_history::find_stat(std::uint64_t restart,
+                                                               const std::string& file,
+                                                               std::uint64_t since,
+                                                               std::uint64_t until) {
+  const auto* list = older_of(restart, file, f::stat_page, until);
+  if (!list) return std::nullopt;
+  for (const older& o : *list) {
+    if (o.state < since || o.state >= until) continue;
+    std::array<std::byte, 16> b{};
+    if (o.count != b.size() || file_->read_at(o.at, b) != b.size())
+      throw store_error("page history: a record was cut short while read");
+    return file_stat{get_le(b.data(), 8), static_cast<std::int64_t>(get_le(b.data() + 8, 8))};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> page_history::find(std::uint64_t restart, const std::string& file,
+                                              std::uint64_t index, std::uint64_t since,
+                                              std::uint64_t until, std::span<std::byte> out) {
+  const auto* list = older_of(restart, file, index, until);
+  if (!list) return std::nullopt;
+  for (const older& o : *list) {
+    if (o.state < since || o.state >= until) continue;
+    const std::size_t got = file_->read_at(o.at, out.first(std::min<std::size_t>(o.count, out.size())));
+    if (got != o.count) throw store_error("page history: a record was cut short while read");
+    return got;
+  }
+  return std::nullopt;
+}
+
+}  // namespace balnex::store

@@ -1,0 +1,101 @@
+// page_history: the container's page history (balnex.pgh): the pages a
+// commit overwrote in the table and index files, as they were before it,
+// so that a desk whose caches show an older state reads that state still
+// (snapshot_pages.h says who writes and reads it, and when).
+//
+// A record holds the pages of one commit, as the files were in state s
+// (the change counter before the commit); it is appended by the committer,
+// under the commit lock, before the commit writes the files. Records carry
+// the restart number of the history they belong to, which the container
+// header holds (container_header.h): a restart (the file cut to nothing
+// and the number moved on) makes every older record not count. Nothing is
+// synced: the history serves desks that are running, and a power loss
+// ends them all. The layout is in docs/container-format.md.
+//
+// Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/file/vfs.h"
+
+namespace balnex::store {
+
+namespace page_history_format {
+inline constexpr std::uint32_t magic = 0x48505842;  // "BXPH" little-endian
+inline constexpr std::size_t record_header = 32;
+// u32 magic, u32 length (whole record), u64 restart, u64 state, u32
+// entries, u32 CRC-32 of the record with this field zero; then each entry:
+// u16 name length, the name, u32 page number, u16 byte count, the bytes.
+// An entry whose page number is stat_page holds the file's size (u64) and
+// modification stamp (i64) in that state instead.
+inline constexpr std::uint32_t stat_page = 0xFFFFFFFF;
+}  // namespace page_history_format
+
+class page_history {
+ public:
+  struct page {
+    std::string file;  // the file's name in the journal
+    std::uint64_t index = 0;
+    std::span<const std::byte> bytes;  // up to a page; fewer at a file's end
+  };
+  struct file_stat {
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+  };
+
+  // Opens the history file, creating it when it is missing.
+  page_history(vfs& fs, const std::filesystem::path& path);
+
+  // ---- The committer's side (under the commit lock) ----
+  // Cuts the file to nothing: records of earlier restarts stop counting.
+  void restart();
+  bool empty() { return file_->size() == 0; }
+  // Appends the pages as they are in state `state`, and each file's size
+  // and stamp; no sync.
+  void append(std::uint64_t restart, std::uint64_t state, std::span<const page> pages,
+              const std::map<std::string, file_stat>& stats);
+
+  // ---- A reader's side ----
+  // The bytes the page `index` of `file` had in state `since`, when a
+  // record of a state from `since` on (up to `until`, excluded) holds the
+  // page: how many it holds (the rest of a page was past the file's end),
+  // or nullopt when none does and the file's bytes are those of `since`.
+  // `out` is a page long.
+  std::optional<std::size_t> find(std::uint64_t restart, const std::string& file,
+                                  std::uint64_t index, std::uint64_t since, std::uint64_t until,
+                                  std::span<std::byte> out);
+  // The size and stamp `file` had in state `since`, as find() tells pages.
+  std::optional<file_stat> find_stat(std::uint64_t restart, const std::string& file,
+                                     std::uint64_t since, std::uint64_t until);
+
+ private:
+
+  void scan(std::uint64_t restart, std::uint64_t until);
+
+  std::unique_ptr<vfs_file> file_;
+  std::vector<std::byte> buffer_;
+  // What has been read of the file: its restart, how far, and where each
+  // page's older bytes are (state, offset of the bytes, count).
+  std::uint64_t indexed_restart_ = 0;
+  std::uint64_t indexed_end_ = 0;
+  std::uint64_t indexed_until_ = 0;  // states below this are all indexed
+  struct older {
+    std::uint64_t state;
+    std::uint64_t at;
+    std::uint16_t count;
+  };
+  std::map<std::pair<std::string, std::uint64_t>, std::vector<older>> pages_;
+  const std::vector<older>* older_of(std::uint64_t restart, const std::string& file,
+                                     std::uint64_t index, std::uint64_t until);
+};
+
+}  // namespace balnex::store
