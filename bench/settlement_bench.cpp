@@ -9,6 +9,14 @@
 // (1 200 000 dated occasions) with a month of 5 000 (100 000 occasions),
 // the year doubled, and the month doubled.
 //
+// BM_settle_month_checked times the whole run as the settlement window
+// makes it on "OK" (settle(): the place table packed, every prescription
+// of the month checked by ellen1, with its identifier and its patient's
+// cures of the year sought, the lines built and stored, the header made and
+// the files written), through the work areas on the same year's tables in
+// their container; the window's opening (the work tables made anew) is not
+// timed.
+//
 // The speed of these virtual machines drifts by half within seconds, so
 // compare the sizes with their runs interleaved:
 //   settlement_bench --benchmark_enable_random_interleaving=true
@@ -25,15 +33,22 @@
 #include <string>
 #include <vector>
 
+#include "bench_values.h"
 #include "routines/date.h"
 #include "routines/decimal.h"
 #include "settlement/header_record.h"
 #include "settlement/line_builder.h"
 #include "settlement/prescription_reader.h"
+#include "settlement/settlement_run.h"
 #include "settlement/settlement_destinations.h"
 #include "settlement/settlement_file_names.h"
 #include "settlement/settlement_line.h"
+#include "routines/scrambler.h"
+#include "routines/scripted_message_box.h"
+#include "store/container/container.h"
 #include "store/cursor/cursor.h"
+#include "store/cursor/work_area.h"
+#include "store/table/table_files.h"
 #include "store/table/schema.h"
 #include "store/table/table.h"
 
@@ -46,17 +61,9 @@ constexpr int items_per_rx = 2;
 constexpr int occasions_per_item = 10;  // 20 dated occasions a prescription
 constexpr int settled_month = 3;
 
-Date ymd(int y, int m, int d) { return *Date::from_ymd(y, m, d); }
-
-std::string serial(int n) {
-  std::string s = std::to_string(n);
-  return std::string(6 - s.size(), ' ') + s;
-}
-
-std::string digits(long long n, std::size_t width) {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
-}
+using bench::digits;
+using bench::serial;
+using bench::ymd;
 
 // The record date of prescription i (0-based) of a year whose month
 // `settled_month` holds `month_rx` of `year_rx`, the rest spread evenly
@@ -90,8 +97,11 @@ class year_tables {
     open(forg_, "forg");
     open(forgtet_, "forgtet");
     open(forgdat_, "forgdat");
+    write_company();
   }
   ~year_tables() {
+    areas_.reset();
+    db_.reset();
     forgdat_.reset();
     forgtet_.reset();
     forg_.reset();
@@ -106,7 +116,45 @@ class year_tables {
   store::tagged_table& forgtet() { return *forgtet_; }
   store::tagged_table& forgdat() { return *forgdat_; }
 
+  // The session of the program on the folder as a code folder, made on
+  // first use.
+  store::work_areas& areas() {
+    if (!areas_) {
+      store::container::create(store::posix_vfs(), folder_);
+      db_ = store::container::open(store::posix_vfs(), folder_);
+      for (std::string_view name : store::container_tables())
+        db_->add_table(name, std::string(name) + ".dbf");
+      areas_ = std::make_unique<store::work_areas>(store::posix_vfs(), folder_);
+      areas_->set_current_container(db_.get());
+    }
+    return *areas_;
+  }
+
  private:
+  // ceg (monthly settlements, the last closed date the end of February),
+  // one dispensing place and an empty services table.
+  void write_company() {
+    for (const char* name : {"ceg", "forghely", "cikkek"}) {
+      const store::table_def& def = store::table_definition(name);
+      store::create_table(store::posix_vfs(), store::table_file(folder_, def), def);
+    }
+    store::tagged_table ceg = store::open_table(store::posix_vfs(), folder_ / "ceg.dbf",
+                                                store::table_definition("ceg"));
+    store::record_buffer c = ceg.new_record();
+    c.set_raw("tbkod", CRYPT_text("204749"));
+    c.set_raw("gyfnev", CRYPT_text("Nagy Gyógyfürdő"));
+    c.set_text("tbdb", "1");
+    c.set_text("afakor", "01");
+    c.set_date("tbzar", ymd(2024, settled_month, 1).add_days(-1));
+    (void)c.set_number("tbsorsz", Decimal(11));
+    ceg.append(c);
+    store::tagged_table places = store::open_table(
+        store::posix_vfs(), folder_ / "forghely.dbf", store::table_definition("forghely"));
+    store::record_buffer p = places.new_record();
+    p.set_text("forghely", "3001");
+    places.append(p);
+  }
+
   void open(std::optional<store::tagged_table>& slot, const std::string& name) {
     slot.emplace(store::posix_vfs(), folder_ / (name + ".dbf"), store::table_definition(name).tags);
   }
@@ -127,8 +175,10 @@ class year_tables {
       h.set_date("datum", datum);
       h.set_text("orvos", digits(100000000000000000LL + i, 18));
       h.set_text("pecset", "1234567");
-      h.set_date("fdat", datum.add_days(-3));
-      h.set_date("bdat", datum);
+      // Prescribed, redeemed and treated before the record date, so that
+      // every prescription passes the checks.
+      h.set_date("fdat", datum.add_days(-14));
+      h.set_date("bdat", datum.add_days(-12));
       h.set_text("taj", digits(100000000 + i, 9));
       h.set_date("szuldat", ymd(1950, 1, 1).add_days(i % 10000));
       h.set_text("bno", "M1690");
@@ -136,6 +186,8 @@ class year_tables {
       h.set_text("naplo", std::to_string(i + 1));
       h.set_number("jog", 1);
       h.set_text("forghely", "3001");
+      h.set_logical("folytat", false);
+      h.set_logical("jnodatv", false);
       forg.append(h);
       for (int item = 0; item < items_per_rx; ++item) {
         const std::string cikk = item == 0 ? "211111120" : "211121140";
@@ -148,7 +200,7 @@ class year_tables {
           o.set_text("sorszam", s);
           o.set_text("cikk", cikk);
           o.set_number("ksor", k + 1);
-          o.set_date("kdat", datum.add_days(k));
+          o.set_date("kdat", datum.add_days(k + 1 - occasions_per_item));
           o.set_number("far", Decimal(1850 + item * 100));
           o.set_number("tbar", Decimal(1500));
           o.set_number("tbft", Decimal(750));
@@ -166,6 +218,8 @@ class year_tables {
 
   fs::path folder_;
   std::optional<store::tagged_table> forg_, forgtet_, forgdat_;
+  std::unique_ptr<store::container> db_;
+  std::unique_ptr<store::work_areas> areas_;
 };
 
 year_tables& tables_for(int year_rx, int month_rx) {
@@ -259,6 +313,85 @@ BENCHMARK(BM_settle_month)
     ->Args({60000, 10000})  // the month doubled
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+settlement::run_setup checked_setup(year_tables& y) {
+  settlement::run_setup setup;
+  setup.code_folder = y.folder();
+  setup.tb_path = y.folder() / "tbfelad";
+  return setup;
+}
+
+// The window's opening, untimed: the last run's files go, the work tables
+// are made anew, the company's values read.
+settlement::run_proposal open_window(year_tables& y) {
+  for (const fs::directory_entry& e : fs::directory_iterator(y.folder() / "tbfelad")) fs::remove(e);
+  settlement::run_proposal proposal = settlement::open_settlement(y.areas(), checked_setup(y));
+  ::sync();
+  return proposal;
+}
+
+// "OK" with the proposed values: the whole run.
+settlement::run_outcome settle_checked(year_tables& y, const settlement::run_proposal& proposal) {
+  settlement::run_inputs in;
+  in.datum1 = proposal.datum1;
+  in.datum2 = proposal.datum2;
+  in.tbsorsz = proposal.tbsorsz;
+  scripted_message_box box;
+  settlement::message_box_questions questions(box);
+  return settlement::settle(proposal, in, checked_setup(y), {y.areas(), questions, box});
+}
+
+void BM_settle_month_checked(benchmark::State& state) {
+  const int year_rx = static_cast<int>(state.range(0));
+  const int month_rx = static_cast<int>(state.range(1));
+  year_tables& y = tables_for(year_rx, month_rx);
+  settlement::run_outcome last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const settlement::run_proposal proposal = open_window(y);
+    state.ResumeTiming();
+    last = settle_checked(y, proposal);
+    benchmark::DoNotOptimize(last);
+  }
+  if (last.summary.prescriptions != static_cast<std::size_t>(month_rx) || !last.errors.empty() ||
+      !last.files)
+    state.SkipWithError("the month was not settled whole");
+  state.counters["prescriptions"] = static_cast<double>(last.summary.prescriptions);
+  state.counters["lines"] = static_cast<double>(last.summary.lines);
+}
+
+BENCHMARK(BM_settle_month_checked)
+    ->ArgNames({"year", "month"})
+    ->Args({60000, 5000})   // a year, one month of it
+    ->Args({120000, 5000})  // the year doubled
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The year doubled against the plain case for the whole run, paired as in
+// BM_doubling_ratios.
+void BM_checked_year_ratio(benchmark::State& state) {
+  year_tables* const cases[] = {&tables_for(60000, 5000), &tables_for(120000, 5000)};
+  std::vector<double> ratio;
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    double ms[2] = {};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t c = (turn + k) % 2;
+      const settlement::run_proposal proposal = open_window(*cases[c]);
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(settle_checked(*cases[c], proposal));
+      ms[c] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
+    }
+    ++turn;
+    state.SetIterationTime(ms[0] / 1000);
+    ratio.push_back(ms[1] / ms[0]);
+  }
+  std::sort(ratio.begin(), ratio.end());
+  state.counters["year_doubled"] = ratio.empty() ? 0.0 : ratio[ratio.size() / 2];
+}
+
+BENCHMARK(BM_checked_year_ratio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 // The two doublings measured against the plain case run by run: each
 // iteration times the three cases back to back (in turns, so that none is

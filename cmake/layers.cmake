@@ -52,7 +52,9 @@ function(balnex_qt_tests name)
     target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${test_name} PRIVATE balnex_${name} ${ARG_DEPENDS} Qt6::Test)
     target_compile_definitions(${test_name} PRIVATE
-      BALNEX_SCREENSHOTS="${PROJECT_BINARY_DIR}/screenshots")
+      BALNEX_SCREENSHOTS="${PROJECT_BINARY_DIR}/screenshots"
+      BALNEX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+      BALNEX_SYSTEM_PYTHON="/usr/bin/python3")
     add_test(NAME ${test_name} COMMAND ${test_name})
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()

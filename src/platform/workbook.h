@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -117,6 +118,15 @@ class worksheet {
 class workbook_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  workbook_error(const std::string& what, std::error_code code)
+      : std::runtime_error(what), code_(code) {}
+  // What the system answered when the folder or the file refused the
+  // workbook (file_error_text.h tells it the user); empty for every other
+  // failure.
+  const std::error_code& code() const { return code_; }
+
+ private:
+  std::error_code code_;
 };
 
 // Why `name` cannot name a sheet beside `taken`: empty, over 31

@@ -35,6 +35,27 @@ std::string well_formed(std::string_view text) {
   return out;
 }
 
+// The text itself when it is well-formed (most are plain ASCII), else its
+// well-formed copy in `scratch`; either way NUL-terminated for the library.
+const char* well_formed_c(const std::string& text, std::string& scratch) {
+  bool clean = true;
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const utf8_char c = utf8_decode_at(text, at);
+    if (c.malformed) {
+      clean = false;
+      break;
+    }
+    at += c.size;
+  }
+  if (clean) return text.c_str();
+  scratch = well_formed(text);
+  return scratch.c_str();
+}
+
 // The spreadsheet's serial day number: days since 1899.12.30.
 double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 30)); }
 
@@ -42,10 +63,14 @@ double serial_day(Date date) { return date.days_since(*Date::from_ymd(1899, 12, 
 
 struct xlsx_workbook::state {
   fs::path target;
+  xlsx_options options;
   // libxlsxwriter writes its file by name: into this one's temporary file.
   std::optional<atomic_file> file;
   lxw_workbook* book = nullptr;
   std::map<cell_format, lxw_format*> formats;
+  // Cells mostly come in runs of one format: the last one is kept at hand.
+  std::optional<cell_format> last_format;
+  lxw_format* last_made = nullptr;
   std::vector<std::unique_ptr<sheet>> sheets;
   std::vector<std::string> names;
 
@@ -56,6 +81,13 @@ struct xlsx_workbook::state {
   // The libxlsxwriter format for `format`, made once per workbook; null
   // for the plain format.
   lxw_format* format_of(const cell_format& format) {
+    if (last_format && *last_format == format) return last_made;
+    last_made = find_or_make(format);
+    last_format = format;
+    return last_made;
+  }
+
+  lxw_format* find_or_make(const cell_format& format) {
     if (format.is_plain()) return nullptr;
     if (const auto found = formats.find(format); found != formats.end()) return found->second;
     lxw_format* made = workbook_add_format(book);
@@ -105,9 +137,25 @@ class xlsx_workbook::sheet final : public worksheet {
   sheet(state& owner, lxw_worksheet* handle, std::string name)
       : owner_(owner), handle_(handle), name_(std::move(name)) {}
 
+  // Registers the merges begun in the row being left (rows_in_order).
+  void finish_merges() {
+    for (const pending_merge& m : pending_) {
+      // The library writes the range's cells again as it registers it:
+      // those of the first row are refused once the rows below have begun,
+      // and they are written already.
+      check(worksheet_merge_range(handle_, static_cast<lxw_row_t>(m.first_row),
+                                  static_cast<lxw_col_t>(m.first_column),
+                                  static_cast<lxw_row_t>(m.last_row),
+                                  static_cast<lxw_col_t>(m.last_column), m.text.c_str(), m.format),
+            [&] { return merge_name(m.first_row, m.first_column, m.last_row, m.last_column); });
+    }
+    pending_.clear();
+  }
+
  protected:
   void put(int row, int column, const cell_value& value, const cell_format& format) override {
     owner_.require_open();
+    move_to_row(row, [&] { return cell_name(row, column); });
     lxw_format* f = owner_.format_of(format);
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
@@ -115,7 +163,7 @@ class xlsx_workbook::sheet final : public worksheet {
     if (std::holds_alternative<std::monostate>(value)) {
       result = worksheet_write_blank(handle_, r, c, f);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
-      result = worksheet_write_string(handle_, r, c, well_formed(*text).c_str(), f);
+      result = worksheet_write_string(handle_, r, c, well_formed_c(*text, scratch_), f);
     } else if (const auto* number = std::get_if<double>(&value)) {
       result = worksheet_write_number(handle_, r, c, *number, f);
     } else if (const auto* date = std::get_if<Date>(&value)) {
@@ -125,17 +173,34 @@ class xlsx_workbook::sheet final : public worksheet {
       result =
           worksheet_write_formula_num(handle_, r, c, well_formed(sum.text).c_str(), f, sum.result);
     }
-    check(result, cell_name(row, column));
+    check(result, [&] { return cell_name(row, column); });
   }
 
   void put_merge(int first_row, int first_column, int last_row, int last_column,
                  std::string_view text, const cell_format& format) override {
     owner_.require_open();
+    const auto where = [&] { return merge_name(first_row, first_column, last_row, last_column); };
+    if (owner_.options.rows_in_order) {
+      // The range is registered when its first row is left, so that merges
+      // side by side over the same rows can all write their first row.
+      move_to_row(first_row, where);
+      lxw_format* f = owner_.format_of(format);
+      std::string clean = well_formed(text);
+      check(worksheet_write_string(handle_, static_cast<lxw_row_t>(first_row),
+                                   static_cast<lxw_col_t>(first_column), clean.c_str(), f),
+            where);
+      for (int c = first_column + 1; c <= last_column; ++c)
+        check(worksheet_write_blank(handle_, static_cast<lxw_row_t>(first_row),
+                                    static_cast<lxw_col_t>(c), f),
+              where);
+      pending_.push_back({first_row, first_column, last_row, last_column, std::move(clean), f});
+      return;
+    }
     check(worksheet_merge_range(
               handle_, static_cast<lxw_row_t>(first_row), static_cast<lxw_col_t>(first_column),
               static_cast<lxw_row_t>(last_row), static_cast<lxw_col_t>(last_column),
               well_formed(text).c_str(), owner_.format_of(format)),
-          "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column));
+          where);
   }
 
   void put_column_width(int first_column, int last_column, double width,
@@ -144,14 +209,15 @@ class xlsx_workbook::sheet final : public worksheet {
     check(
         worksheet_set_column(handle_, static_cast<lxw_col_t>(first_column),
                              static_cast<lxw_col_t>(last_column), width, owner_.format_of(format)),
-        "columns " + std::to_string(first_column) + "-" + std::to_string(last_column));
+        [&] { return "columns " + std::to_string(first_column) + "-" + std::to_string(last_column); });
   }
 
   void put_row_format(int row, const cell_format& format) override {
     owner_.require_open();
+    move_to_row(row, [&] { return "row " + std::to_string(row + 1); });
     check(worksheet_set_row(handle_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT,
                             owner_.format_of(format)),
-          "row " + std::to_string(row + 1));
+          [&] { return "row " + std::to_string(row + 1); });
   }
 
   void put_freeze_panes(int row, int column) override {
@@ -160,26 +226,62 @@ class xlsx_workbook::sheet final : public worksheet {
   }
 
  private:
-  void check(lxw_error result, const std::string& where) const {
+  struct pending_merge {
+    int first_row, first_column, last_row, last_column;
+    std::string text;
+    lxw_format* format;
+  };
+
+  // `where` names the cell or range for the message; it is only made for
+  // a failure, as this runs for every cell.
+  template <class Where>
+  void check(lxw_error result, const Where& where) const {
     if (result != LXW_NO_ERROR) {
-      throw workbook_error("worksheet " + name_ + ", " + where + ": " + lxw_strerror(result));
+      throw workbook_error("worksheet " + name_ + ", " + where() + ": " + lxw_strerror(result));
+    }
+  }
+
+  static std::string merge_name(int first_row, int first_column, int last_row, int last_column) {
+    return "merge " + cell_name(first_row, first_column) + ":" + cell_name(last_row, last_column);
+  }
+
+  // rows_in_order: refuses a row above the current one, and finishes the
+  // current row's merges before a later row begins.
+  template <class Where>
+  void move_to_row(int row, const Where& where) {
+    if (!owner_.options.rows_in_order) return;
+    if (row < current_row_) {
+      throw workbook_error("worksheet " + name_ + ", " + where() + ": row " +
+                           std::to_string(current_row_ + 1) + " is written already");
+    }
+    if (row > current_row_) {
+      finish_merges();
+      current_row_ = row;
     }
   }
 
   state& owner_;
   lxw_worksheet* handle_;
   std::string name_;
+  std::string scratch_;
+  int current_row_ = 0;
+  std::vector<pending_merge> pending_;
 };
 
-xlsx_workbook::xlsx_workbook(fs::path target) : state_(std::make_unique<state>()) {
+xlsx_workbook::xlsx_workbook(fs::path target, xlsx_options options)
+    : state_(std::make_unique<state>()) {
   state_->target = std::move(target);
+  state_->options = options;
   try {
     state_->file.emplace(state_->target);
   } catch (const std::system_error& refused) {
-    throw workbook_error("workbook " + state_->target.string() +
-                         " cannot be written: " + refused.code().message());
+    throw workbook_error(
+        "workbook " + state_->target.string() + " cannot be written: " + refused.code().message(),
+        refused.code());
   }
-  state_->book = workbook_new(state_->file->temporary_path().c_str());
+  lxw_workbook_options lxw_options{};
+  lxw_options.constant_memory = options.rows_in_order ? LXW_TRUE : LXW_FALSE;
+  state_->book = workbook_new_opt(state_->file->temporary_path().c_str(), &lxw_options);
   if (state_->book == nullptr) {
     throw workbook_error("workbook " + state_->target.string() + " cannot be started");
   }
@@ -202,6 +304,7 @@ worksheet& xlsx_workbook::add_sheet(std::string_view name) {
 
 void xlsx_workbook::close() {
   state_->require_open();
+  for (const auto& s : state_->sheets) s->finish_merges();
   // workbook_close frees the workbook whatever its outcome; the temporary
   // file goes with state_->file when it is not committed.
   const lxw_error result = workbook_close(std::exchange(state_->book, nullptr));
@@ -214,8 +317,9 @@ void xlsx_workbook::close() {
     state_->file->commit();
   } catch (const std::system_error& refused) {
     state_->file.reset();
-    throw workbook_error("workbook " + state_->target.string() +
-                         " cannot be written: " + refused.code().message());
+    throw workbook_error(
+        "workbook " + state_->target.string() + " cannot be written: " + refused.code().message(),
+        refused.code());
   }
 }
 

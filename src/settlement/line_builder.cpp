@@ -16,9 +16,10 @@ using F = line_field;
 // A number that does not fit its field would come out as asterisks, which
 // the fund cannot read: that is an error, not a line.
 [[noreturn]] void does_not_fit(F field, Decimal value, int decimals, std::size_t width) {
-  throw std::runtime_error("settlement line: " + std::string(field_name(field)) + " " +
-                           value.to_file(decimals) + " does not fit " + std::to_string(width) +
-                           " characters");
+  throw amount_does_not_fit("settlement line: " + std::string(field_name(field)) + " " +
+                                value.to_file(decimals) + " does not fit " +
+                                std::to_string(width) + " characters",
+                            field);
 }
 
 void set_amount(settlement_line& l, F field, Decimal value) {

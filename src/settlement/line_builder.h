@@ -7,6 +7,7 @@
 // run only stores the lines it returns (store_line) and moves on.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,22 @@ struct run_counters {
   Decimal sumterit;  // the patient shares of all lines
 };
 
+// A quantity or amount too wide for its field in the fund's layout: it
+// would come out as asterisks, which the fund cannot read.
+class amount_does_not_fit : public std::runtime_error {
+ public:
+  amount_does_not_fit(const std::string& what, line_field field)
+      : std::runtime_error(what), field_(field) {}
+  line_field field() const { return field_; }
+
+ private:
+  line_field field_;
+};
+
 // Builds the prescription's lines, adds them to `counters` and `totals`.
-// Throws std::runtime_error when an amount does not fit its field.
+// Throws amount_does_not_fit when an amount does not fit its field; the
+// counters and totals may then hold part of the prescription, so a run
+// that goes on passes copies and keeps them only on success.
 std::vector<settlement_line> build_lines(const prescription& rx, const line_context& context,
                                          run_counters& counters, vat_totals& totals);
 

@@ -1,5 +1,6 @@
 // One prescription as the settlement reads it: its header, its items in
-// stored order and, under each item, its dated occasions.
+// stored order and, under each item, its dated occasions; beside them every
+// dated occasion row of the prescription in stored order, for the checks.
 //
 // Plain values, filled by prescription_reader from forg, forgtet and
 // forgdat (or by tests directly), so the line rules run without tables.
@@ -41,11 +42,27 @@ struct rx_header {
   std::string forghely;  // after the run's rewrite to "3..."
   std::string orszag, nyomtip;
   std::string szpecs, szjdat, swazon, vcikdat, hely;
+  // Read by the checks only.
+  Date datum;            // record date
+  bool folytat = false;  // a continuation of an earlier cure
+  bool jnodatv = false;  // the deadline rules are not applied
 };
 
+// A dated occasion row of the prescription, whichever item it belongs to
+// (a row whose service is not among the items has none).
+struct rx_dated_row {
+  std::string cikk;
+  Date kdat;
+};
+
+// An occasion row belongs to the first item of its service code: a
+// prescription of older data or an import that lists a service twice
+// would otherwise settle the same occasion under both items. The checks
+// refuse such a prescription; the rule keeps the lines single anyway.
 struct prescription {
   rx_header header;
   std::vector<rx_item> items;
+  std::vector<rx_dated_row> dated_rows;  // stored order
 };
 
 }  // namespace balnex::settlement

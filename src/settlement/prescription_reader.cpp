@@ -25,8 +25,10 @@ rows_by_serial list_by_serial(store::table& t) {
 // Anything with a path(): store::table or store::tagged_table.
 template <typename T>
 [[noreturn]] void unreadable(const store::record_view& r, T& t, std::string_view field) {
-  throw std::runtime_error(t.path().string() + " record " + std::to_string(r.recno()) +
-                           ": unreadable " + std::string(field));
+  throw unreadable_field(
+      t.path().string() + " record " + std::to_string(r.recno()) + ": unreadable " +
+          std::string(field),
+      std::string(field));
 }
 
 // Fields are found by name once per table, not per row.
@@ -68,10 +70,14 @@ struct forg_fields {
         szjdat(r.index_of("szjdat")),
         swazon(r.index_of("swazon")),
         vcikdat(r.index_of("vcikdat")),
-        hely(r.index_of("hely")) {}
+        hely(r.index_of("hely")),
+        datum(r.index_of("datum")),
+        folytat(r.index_of("folytat")),
+        jnodatv(r.index_of("jnodatv")) {}
   const store::table_layout* layout = nullptr;
   std::size_t sorszam, orvos, pecset, fdat, bdat, szuldat, taj, kgyszam, bno, antsz, naplo, jog,
-      korr, forghely, orszag, nyomtip, szpecs, szjdat, swazon, vcikdat, hely;
+      korr, forghely, orszag, nyomtip, szpecs, szjdat, swazon, vcikdat, hely, datum, folytat,
+      jnodatv;
 };
 
 struct item_fields {
@@ -132,6 +138,9 @@ rx_header header_of(const store::record_view& r, T& t, const forg_fields& f) {
   h.swazon = r.text_trimmed(f.swazon);
   h.vcikdat = r.text_trimmed(f.vcikdat);
   h.hely = r.text_trimmed(f.hely);
+  h.datum = date(r, t, f.datum, "datum");
+  h.folytat = r.logical(f.folytat);
+  h.jnodatv = r.logical(f.jnodatv);
   return h;
 }
 
@@ -154,6 +163,19 @@ std::optional<rx_occasion> occasion_of(const store::record_view& o, T& t,
                      number(o, t, f.kvaft, "kvaft"),
                      o.text_trimmed(f.tbsz),
                      o.text_trimmed(f.afa)};
+}
+
+// Files a dated row of the prescription: among its dated rows, and under
+// the first item of its service code (none when no item has it).
+void file_row(prescription& rx, const std::string& cikk, std::optional<rx_occasion>&& occasion) {
+  if (!occasion) return;
+  rx.dated_rows.push_back({cikk, occasion->kdat});
+  for (rx_item& item : rx.items) {
+    if (item.cikk == cikk) {
+      item.occasions.push_back(std::move(*occasion));
+      return;
+    }
+  }
 }
 
 // Calls `visit` with each row of one serial, in stored order. `field` is
@@ -186,21 +208,19 @@ prescription prescription_reader::read(store::table& forg, std::uint32_t recno) 
   const std::string serial(trim_right(rx.header.sorszam));
 
   const auto items = items_.find(serial);
-  if (items == items_.end()) return rx;
-  const auto occasions = occasions_.find(serial);
-  for (std::uint32_t item_recno : items->second) {
-    const store::record_view r = forgtet_->record(item_recno);
-    rx_item item = item_of(r, *forgtet_, fields_for(item_fields_, r));
-    if (occasions != occasions_.end()) {
-      for (std::uint32_t occ_recno : occasions->second) {
-        const store::record_view o = forgdat_->record(occ_recno);
-        const occasion_fields& f = fields_for(occasion_fields_, o);
-        if (o.text_trimmed(f.cikk) != item.cikk) continue;
-        if (std::optional<rx_occasion> occasion = occasion_of(o, *forgdat_, f))
-          item.occasions.push_back(std::move(*occasion));
-      }
+  if (items != items_.end()) {
+    for (std::uint32_t item_recno : items->second) {
+      const store::record_view r = forgtet_->record(item_recno);
+      rx.items.push_back(item_of(r, *forgtet_, fields_for(item_fields_, r)));
     }
-    rx.items.push_back(std::move(item));
+  }
+  const auto occasions = occasions_.find(serial);
+  if (occasions != occasions_.end()) {
+    for (std::uint32_t occ_recno : occasions->second) {
+      const store::record_view o = forgdat_->record(occ_recno);
+      const occasion_fields& f = fields_for(occasion_fields_, o);
+      file_row(rx, o.text_trimmed(f.cikk), occasion_of(o, *forgdat_, f));
+    }
   }
   return rx;
 }
@@ -225,17 +245,12 @@ prescription indexed_prescription_reader::read(store::tagged_table& forg, std::u
   const std::string serial(head.raw(f.sorszam));
   store::tagged_table& forgtet = items_->table();
   store::tagged_table& forgdat = occasions_->table();
-  // Each occasion row's service code and value, read once for all items.
-  dated_.clear();
+  visit_rows(*items_, forgtet_serial_, serial, [&](const store::record_view& r) {
+    rx.items.push_back(item_of(r, forgtet, fields_for(item_fields_, r)));
+  });
   visit_rows(*occasions_, forgdat_serial_, serial, [&](const store::record_view& o) {
     const occasion_fields& of = fields_for(occasion_fields_, o);
-    dated_.emplace_back(o.text_trimmed(of.cikk), occasion_of(o, forgdat, of));
-  });
-  visit_rows(*items_, forgtet_serial_, serial, [&](const store::record_view& r) {
-    rx_item item = item_of(r, forgtet, fields_for(item_fields_, r));
-    for (const auto& [cikk, occasion] : dated_)
-      if (occasion && cikk == item.cikk) item.occasions.push_back(*occasion);
-    rx.items.push_back(std::move(item));
+    file_row(rx, o.text_trimmed(of.cikk), occasion_of(o, forgdat, of));
   });
   return rx;
 }

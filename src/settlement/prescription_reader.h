@@ -6,12 +6,14 @@
 // again; make it after the run's writes to forgtet and forgdat (there are
 // none) and before its reads. Items come in stored order; an item's
 // occasions are the dated forgdat rows of the same serial and service
-// code, in stored order. Deleted rows are invisible.
+// code, in stored order, each under the first item of its code only.
+// Deleted rows are invisible.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +28,17 @@ class cursor;
 
 namespace balnex::settlement {
 
+// A stored number or date of the prescription that cannot be read.
+class unreadable_field : public std::runtime_error {
+ public:
+  unreadable_field(const std::string& what, std::string field)
+      : std::runtime_error(what), field_(std::move(field)) {}
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string field_;
+};
+
 // The field indexes of forg, forgtet and forgdat, found once per table.
 struct forg_fields;
 struct item_fields;
@@ -35,7 +48,7 @@ class prescription_reader {
  public:
   prescription_reader(store::table& forgtet, store::table& forgdat);
 
-  // The prescription of forg's record `recno`. Throws std::runtime_error
+  // The prescription of forg's record `recno`. Throws unreadable_field
   // naming the table, record and field when a stored number or date cannot
   // be read.
   prescription read(store::table& forg, std::uint32_t recno);
@@ -68,8 +81,6 @@ class indexed_prescription_reader {
  private:
   std::unique_ptr<store::cursor> items_, occasions_;
   std::size_t forgtet_serial_ = 0, forgdat_serial_ = 0;  // their sorszam fields
-  // The occasion rows of the prescription being read, kept for its capacity.
-  std::vector<std::pair<std::string, std::optional<rx_occasion>>> dated_;
   std::shared_ptr<forg_fields> forg_fields_;
   std::shared_ptr<item_fields> item_fields_;
   std::shared_ptr<occasion_fields> occasion_fields_;

@@ -8,13 +8,18 @@
 #include <filesystem>
 #include <memory>
 
+#include "exchange/window/exchange_forms.h"
+#include "maintenance/console/console_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
 #include "masterdata/company/prescription_pruning.h"
 #include "platform/clock.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
+#include "reports/windows/report_forms.h"
 #include "routines/environment.h"
+#include "settlement/window/settlement_forms.h"
+#include "settlement/check/check_forms.h"
 #include "shell/form_registry.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_forms.h"
@@ -83,6 +88,11 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_registry forms;
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
+    settlement::register_settlement_forms(forms);
+    exchange::register_exchange_forms(forms);
+    reports::register_report_forms(forms);
+    settlement::register_check_forms(forms);
+    maintenance::console::register_console_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {

@@ -2,6 +2,7 @@
 // opens at once, and with prescriptions whose headers, lines and occasions
 // agree with each other.
 #include "maintenance/template/demo_installation.h"
+#include "maintenance/template/demo_prescriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,12 @@
 #include "routines/calendar_routines.h"
 #include "routines/maker_info.h"
 #include "routines/scrambler.h"
+#include "routines/scripted_message_box.h"
 #include "routines/taj.h"
 #include "routines/text_routines.h"
+#include "settlement/settlement_run.h"
 #include "store/container/container.h"
+#include "store/cursor/work_area.h"
 #include "store/cursor/cursor.h"
 #include "store/table/table_files.h"
 #include "template_fixture.h"
@@ -198,15 +202,59 @@ TEST_F(demo_installation_test, services_are_taken_over_from_the_catalogue) {
 TEST_F(demo_installation_test, prescriptions_agree_with_their_lines_and_occasions) {
   // The first of a month too: every record date must still follow the
   // closed period.
-  for (const Date today : {ymd(2024, 10, 25), ymd(2024, 11, 1), ymd(2025, 3, 3)}) {
+  for (const Date today : {ymd(2024, 10, 25), ymd(2024, 11, 1), ymd(2025, 3, 3), ymd(2025, 3, 16)}) {
     SCOPED_TRACE(today.to_text());
     testing::temp_folder run;
     const demo_summary s = make_demo_installation(shared_template(), run.path(), today);
     EXPECT_GE(s.prescriptions, 3);
     EXPECT_EQ(open_read(s.code_folder / "forg.dbf").record_count(),
               std::uint32_t(s.prescriptions));
-    expect_consistent(s.code_folder, bom(today).add_days(-1), today);
+    expect_consistent(s.code_folder, demo_period(today).datum1.add_days(-1), today);
     testing::expect_tags_fit(s.code_folder);
+  }
+}
+
+// What a newcomer sees who opens the settlement window of a fresh demo and
+// presses OK with the proposed values: a settlement with lines, and an
+// error list with the cure in progress and the missing birth date.
+TEST_F(demo_installation_test, the_proposed_run_settles_at_once_with_an_error_list) {
+  for (const Date today :
+       {ymd(2024, 10, 25), ymd(2024, 11, 1), ymd(2025, 3, 1), ymd(2025, 3, 16), ymd(2024, 2, 29)}) {
+    SCOPED_TRACE(today.to_text());
+    testing::temp_folder run;
+    const demo_summary s = make_demo_installation(shared_template(), run.path(), today);
+    settlement::run_setup setup;
+    setup.code_folder = s.code_folder;
+    setup.tb_path = run.path() / "tbfelad";
+    fs::create_directories(setup.tb_path);
+
+    const auto db = store::container::open(store::posix_vfs(), s.code_folder);
+    store::work_areas areas(store::posix_vfs(), run.path());
+    areas.set_current_container(db.get());
+    const settlement::run_proposal proposal = settlement::open_settlement(areas, setup);
+    EXPECT_EQ(proposal.datum1, demo_period(today).datum1);
+    EXPECT_EQ(proposal.datum2, demo_period(today).datum2);
+    EXPECT_LT(proposal.datum2, today);
+
+    settlement::run_inputs in;
+    in.datum1 = proposal.datum1;
+    in.datum2 = proposal.datum2;
+    in.tbsorsz = proposal.tbsorsz;
+    scripted_message_box box;
+    settlement::message_box_questions questions(box);
+    const settlement::run_outcome out = settlement::settle(proposal, in, setup, {areas, questions, box});
+    areas.close_all();
+
+    EXPECT_TRUE(box.messages().empty()) << box.texts().front();
+    EXPECT_EQ(out.summary.prescriptions, 4u);
+    EXPECT_EQ(out.summary.lines, 58u);
+    std::vector<std::string> errors;
+    for (const settlement::tbhiba_row& e : out.errors)
+      errors.push_back(e.sorszam + " " + std::to_string(e.hiba) + " " + e.hibamezo);
+    EXPECT_EQ(errors, (std::vector<std::string>{"     1 3 Kevés kezelés dátum",
+                                                "     4 1 Születési dátum"}));
+    ASSERT_TRUE(out.files);
+    EXPECT_EQ(fs::file_size(out.files->data), 58u * 384 + 1);
   }
 }
 
@@ -232,7 +280,7 @@ import dbfread
 rows = list(dbfread.DBF(')" + (target() / "D123456" / "forg.dbf").string() + R"('))
 print(repr(rows[0]['SORSZAM']), rows[0]['DATUM'], rows[0]['FORGHELY'])
 )");
-  EXPECT_EQ(out, "'     1' 2024-10-21 3000\n");
+  EXPECT_EQ(out, "'     1' 2024-10-03 3000\n");
 }
 
 }  // namespace

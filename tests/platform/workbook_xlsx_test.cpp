@@ -121,6 +121,60 @@ TEST(XlsxWorkbook, ReadersSeeTheTextsNumbersFormatsAndFormulaResults) {
   EXPECT_EQ(check_with_openpyxl(folder, file, openpyxl_checks), 0);
 }
 
+// Headings merged over two rows side by side and a caption merged over two
+// columns, written from the top down as the statements write them.
+void write_in_row_order(worksheet& sheet) {
+  const cell_format heading{.bold = true, .fill_colour = 0x336699};
+  sheet.write_text(0, 0, "Cégnév");
+  for (int column = 0; column < 3; ++column)
+    sheet.merge(4, column, 5, column, "Fej " + std::to_string(column + 1), heading);
+  sheet.merge(6, 0, 6, 1, "Kezelések napi összesen", {.bold = true});
+  sheet.write_number(6, 2, 1234.0, {.bold = true, .number_format = "#,##0"});
+  sheet.set_row_format(7, {.bold = true});
+  sheet.write_text(7, 2, "sor 8");
+  sheet.freeze_panes(6, 0);
+}
+
+constexpr std::string_view row_order_checks = R"py(
+import sys
+from openpyxl import load_workbook
+ws = load_workbook(sys.argv[1])["Munka1"]
+def same(actual, expected, what):
+    if actual != expected:
+        sys.exit(f"{what}: {actual!r}, expected {expected!r}")
+same(sorted(str(r) for r in ws.merged_cells.ranges), ["A5:A6", "A7:B7", "B5:B6", "C5:C6"], "merges")
+same([ws.cell(5, c).value for c in (1, 2, 3)], ["Fej 1", "Fej 2", "Fej 3"], "headings")
+same([ws.cell(5, c).font.b for c in (1, 2, 3)], [True] * 3, "headings bold")
+same([ws.cell(5, c).fill.fgColor.rgb for c in (1, 2, 3)], ["FF336699"] * 3, "heading fill")
+same((ws["A1"].value, ws["A7"].value, ws["C7"].value, ws["C8"].value),
+     ("Cégnév", "Kezelések napi összesen", 1234, "sor 8"), "cells")
+same(ws.row_dimensions[8].font.b if ws.row_dimensions[8].font else None, True, "row 8 format")
+same(ws.freeze_panes, "A7", "frozen panes")
+)py";
+
+TEST(XlsxWorkbook, RowsInOrderGiveTheSameSheetAsTheWholeSheetInMemory) {
+  for (const bool in_order : {false, true}) {
+    testing::temp_folder folder;
+    const fs::path file = folder.path() / "sorok.xlsx";
+    xlsx_workbook book(file, {.rows_in_order = in_order});
+    write_in_row_order(book.add_sheet("Munka1"));
+    book.close();
+    EXPECT_EQ(check_with_openpyxl(folder, file, row_order_checks), 0) << in_order;
+  }
+}
+
+TEST(XlsxWorkbook, RowsInOrderRefuseARowAlreadyLeft) {
+  testing::temp_folder folder;
+  xlsx_workbook book(folder.path() / "sorok.xlsx", {.rows_in_order = true});
+  worksheet& sheet = book.add_sheet("Munka1");
+  sheet.merge(4, 0, 5, 0, "Fej");
+  sheet.write_text(6, 0, "adat");
+  EXPECT_THROW(sheet.write_text(5, 1, "late"), workbook_error);
+  EXPECT_THROW(sheet.merge(4, 1, 5, 1, "late"), workbook_error);
+  EXPECT_THROW(sheet.set_row_format(2, {.bold = true}), workbook_error);
+  sheet.write_text(6, 1, "same row");
+}
+
 TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {
   testing::temp_folder folder;
   const fs::path file = folder.file("kimutatas.xlsx", "the earlier statement");
@@ -149,8 +203,14 @@ TEST(XlsxWorkbook, NothingButTheWholeFileEverTakesTheRealName) {
   EXPECT_EQ(entries(folder.path()), 2u);
   EXPECT_THROW(book.add_sheet("Munka2"), std::logic_error);
 
-  // A folder that is not there is told when the workbook starts.
-  EXPECT_THROW(xlsx_workbook(folder.path() / "missing" / "x.xlsx"), workbook_error);
+  // A folder that is not there is told when the workbook starts, with the
+  // system's answer for the user's message.
+  try {
+    xlsx_workbook missing(folder.path() / "missing" / "x.xlsx");
+    ADD_FAILURE() << "a missing folder was accepted";
+  } catch (const workbook_error& refused) {
+    EXPECT_EQ(refused.code(), std::errc::no_such_file_or_directory);
+  }
   EXPECT_FALSE(fs::exists(folder.path() / "missing"));
 }
 

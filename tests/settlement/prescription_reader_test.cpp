@@ -152,6 +152,45 @@ TEST(PrescriptionReader, IndexedReaderReadsTheSameAsTheListingReader) {
   }
 }
 
+// Older data or an import may list one service twice; its occasion rows
+// (joined to the items by serial and code) must not be settled under both.
+TEST(PrescriptionReader, AnOccasionRowBelongsToOneItemOnly) {
+  temp_folder dir;
+  std::uint32_t recno = 0;
+  {
+    tables t(dir.path());
+    prescription rx = normal_with_reversal();
+    rx.items = {{"211111120", 1, 1, {{ymd(2024, 3, 5), 1500, 1200, 1000, 0, "050", "27"}}},
+                {"211111120", 1, 1, {{ymd(2024, 3, 6), 1500, 1200, 1000, 0, "050", "27"}}}};
+    recno = write_header(t.forg, rx.header);
+    write_items(t, rx);
+    // A dated row of a service the prescription does not list.
+    write_occasion(t.forgdat, rx.header.sorszam, "299999999",
+                   {ymd(2024, 3, 4), 1, 1, 1, 0, "050", "27"});
+    prescription_reader reader(t.forgtet, t.forgdat);
+    const prescription got = reader.read(t.forg, recno);
+    ASSERT_EQ(got.items.size(), 2u);
+    EXPECT_EQ(got.items[0].occasions.size(), 2u);
+    EXPECT_TRUE(got.items[1].occasions.empty());
+    run_counters c;
+    vat_totals v;
+    EXPECT_EQ(build_lines(got, march_2024(false), c, v).size(), 2u);
+    ASSERT_EQ(got.dated_rows.size(), 3u);
+    EXPECT_EQ(got.dated_rows[1].kdat, ymd(2024, 3, 6));
+    EXPECT_EQ(got.dated_rows[2].cikk, "299999999");
+  }
+  auto open = [&](const std::string& name) {
+    return store::open_table(store::posix_vfs(), dir.path() / (name + ".dbf"),
+                             store::table_definition(name));
+  };
+  store::tagged_table forg = open("forg"), forgtet = open("forgtet"), forgdat = open("forgdat");
+  indexed_prescription_reader reader(forgtet, forgdat);
+  const prescription got = reader.read(forg, recno);
+  EXPECT_EQ(got.items[0].occasions.size(), 2u);
+  EXPECT_TRUE(got.items[1].occasions.empty());
+  EXPECT_EQ(got.dated_rows.size(), 3u);
+}
+
 TEST(PrescriptionReader, PrescriptionWithoutItems) {
   temp_folder dir;
   tables t(dir.path());

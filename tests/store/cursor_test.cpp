@@ -186,5 +186,19 @@ TEST_F(cursor_test, the_order_can_change_under_the_current_record) {
   EXPECT_THROW(c.seek("x"), std::logic_error);
 }
 
+// A cursor in record order keeps moving after the table reread its pages
+// (another desk's commit seen, a rollback): there is no tag to follow.
+TEST_F(cursor_test, a_cursor_without_an_order_moves_on_after_the_table_is_reread) {
+  rows(3);
+  t.flush();
+  cursor c(t);
+  ASSERT_TRUE(c.go_top());
+  t.discard();
+  EXPECT_TRUE(c.skip(1));
+  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_TRUE(c.go_top());
+  EXPECT_EQ(c.recno(), 1u);
+}
+
 }  // namespace
 }  // namespace balnex::store

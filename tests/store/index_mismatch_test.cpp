@@ -2,9 +2,12 @@
 // that meets it) and rebuilt, never used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "store/index/index_file.h"
+#include "store/index/index_format.h"
 #include "store/index/index_path.h"
 #include "store/tagged_fixture.h"
 
@@ -89,6 +92,21 @@ TEST(index_mismatch, is_detected_on_open_and_rebuilt_once) {
   }
 }
 
+// A table file that cannot key the tags the program expects of it is a
+// damaged or foreign file: refused like any other unreadable table.
+TEST(index_mismatch, a_table_without_the_fields_of_its_tags_is_refused) {
+  memory_vfs fs;
+  tagged_table::create(fs, table_path, std::vector<field_def>{{"sorszam", field_type::numeric, 6, 0}},
+                       {}, test_options());
+  try {
+    tagged_table t(fs, table_path, forgdat_def().tags, test_options());
+    ADD_FAILURE() << "opened";
+  } catch (const store_error& e) {
+    EXPECT_NE(std::string(e.what()).find("forgdat.dbf"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("cikk"), std::string::npos) << e.what();
+  }
+}
+
 TEST(index_mismatch, another_programs_index_beside_a_table_without_tags_is_left_alone) {
   memory_vfs fs;
   table::create(fs, "ejelent.dbf", std::vector<field_def>{{"sta", field_type::character, 1, 0}},
@@ -123,6 +141,140 @@ TEST(index_mismatch,
   ASSERT_TRUE(t.index_was_rebuilt());
   EXPECT_EQ(t.index_was_rebuilt()->why, reason::out_of_step);
   EXPECT_TAGS_MATCH(t);
+}
+
+// Points the leaf entries of `tag` for the records in `from` at the record
+// numbers in `to`, by editing the index file's bytes (the stamp still fits).
+void point_entries_elsewhere(memory_vfs& fs, std::string_view tag,
+                             const std::vector<std::uint32_t>& from,
+                             const std::vector<std::uint32_t>& to) {
+  std::vector<std::vector<std::byte>> cells;
+  {
+    tagged_table t(fs, table_path, forgdat_def().tags, test_options());
+    key_bytes key;
+    for (std::uint32_t r : from) {
+      t.key_of(*t.find_tag(tag)).record_key(t.record(r).bytes(), key);
+      std::vector<std::byte> cell{std::byte(key.span().size())};
+      cell.insert(cell.end(), key.span().begin(), key.span().end());
+      for (int b = 0; b < 4; ++b) cell.push_back(std::byte((r >> (8 * b)) & 0xFF));
+      cells.push_back(std::move(cell));
+    }
+  }
+  auto bytes = fs.file_bytes(index_name);
+  constexpr std::size_t ps = index_format::page_size;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::size_t found = 0;
+    for (std::size_t page = ps; page < bytes.size(); page += ps) {
+      if (bytes[page + index_format::p_kind] != std::byte{index_format::kind_leaf}) continue;
+      const auto begin = bytes.begin() + static_cast<long>(page);
+      const auto at = std::search(begin, begin + ps, cells[i].begin(), cells[i].end());
+      if (at == begin + ps) continue;
+      index_format::put32(bytes, static_cast<std::size_t>(at - bytes.begin()) + cells[i].size() - 4,
+                          to[i]);
+      ++found;
+    }
+    ASSERT_EQ(found, 1u) << "the leaf cell of record " << from[i];
+  }
+  fs.put_file(index_name, bytes);
+}
+
+// Entries for record 0 or past the last record are damage, found when a
+// move meets them (an open reads no tree pages): the tags are rebuilt there
+// and the move goes on in the rebuilt tags, so every record is seen once.
+TEST(index_mismatch, entries_outside_the_table_are_rebuilt_where_a_move_meets_them) {
+  constexpr std::uint32_t records = 20'001;
+  memory_vfs sound;
+  make_forgdat(sound, 0);
+  {
+    // One occasion per serial: every key of every tag is unique.
+    table_options o = test_options();
+    o.auto_flush = false;
+    tagged_table t(sound, table_path, forgdat_def().tags, o);
+    for (std::uint32_t r = 1; r <= records; ++r)
+      add_occasion(t, {int(r), "215000310", day(2024, 5, 1 + int(r % 28))});
+    t.flush();
+  }
+  const std::vector<std::uint32_t> hidden = {1, 4'000, 10'000, 15'000, records};
+  std::vector<std::uint32_t> all(records);
+  std::iota(all.begin(), all.end(), 1u);
+  struct move_case {
+    const char* what;
+    std::vector<std::uint32_t> planted;
+    std::function<std::vector<std::uint32_t>(cursor&)> moves;
+    std::vector<std::uint32_t> expected;
+    open_mode mode = open_mode::read_write;
+  };
+  const std::vector<std::uint32_t> past_end = {records + 1, records + 2, records + 3,
+                                               records + 1'000, 0xFFFF'FFFF};
+  const move_case cases[] = {
+      {"a walk from the top", past_end, [](cursor& c) { return walk(c); }, all},
+      {"a walk from the bottom", past_end,
+       [](cursor& c) {
+         std::vector<std::uint32_t> out;
+         for (bool on = c.go_bottom(); on; on = c.skip(-1)) out.insert(out.begin(), c.recno());
+         return out;
+       },
+       all},
+      {"record number 0", {0, 0, 0, 0, 0}, [](cursor& c) { return walk(c); }, all},
+      {"seeks of the hidden records", past_end,
+       [&](cursor& c) {
+         std::vector<std::uint32_t> out;
+         for (std::uint32_t r : hidden)
+           if (c.seek(serial(int(r)))) out.push_back(c.recno());
+         return out;
+       },
+       hidden},
+      {"a walk of a read-only table", past_end, [](cursor& c) { return walk(c); }, all,
+       open_mode::read_only},
+  };
+  for (const move_case& m : cases) {
+    SCOPED_TRACE(m.what);
+    memory_vfs fs;
+    for (const auto& p : sound.list()) fs.put_file(p, sound.file_bytes(p));
+    point_entries_elsewhere(fs, "sorszam", hidden, m.planted);
+    const auto damaged = fs.file_bytes(index_name);
+    table_options o = test_options();
+    o.mode = m.mode;
+    tagged_table t(fs, table_path, forgdat_def().tags, o);
+    EXPECT_FALSE(t.index_was_rebuilt()) << "the header fits";
+    cursor c(t);
+    c.set_order("sorszam");
+    cursor other(t);  // on another tag: it follows the rebuild
+    other.set_order("sordat");
+    ASSERT_TRUE(other.go_to(7));
+    EXPECT_EQ(m.moves(c), m.expected);
+    ASSERT_TRUE(t.index_was_rebuilt());
+    EXPECT_EQ(t.index_was_rebuilt()->why, reason::corrupt);
+    EXPECT_NE(t.index_was_rebuilt()->detail.find("outside the table"), std::string::npos)
+        << t.index_was_rebuilt()->detail;
+    EXPECT_TAGS_MATCH(t);
+    EXPECT_EQ(other.recno(), 7u);
+    EXPECT_TRUE(other.skip());
+    if (m.mode == open_mode::read_only) {
+      EXPECT_EQ(fs.file_bytes(index_name), damaged) << "rebuilt in memory only";
+      continue;
+    }
+    // The rebuilt index went to the file: the next open trusts it.
+    tagged_table again(fs, table_path, forgdat_def().tags, test_options());
+    EXPECT_FALSE(again.index_was_rebuilt());
+    EXPECT_TAGS_MATCH(again);
+  }
+}
+
+// Another process appended after this one read the table's header: its
+// entries name records this one does not see yet. That is no damage.
+TEST(index_mismatch, entries_of_records_another_process_appended_are_not_damage) {
+  memory_vfs fs;
+  make_forgdat(fs, 10);
+  tagged_table reader(fs, table_path, forgdat_def().tags, test_options());
+  {
+    tagged_table writer(fs, table_path, forgdat_def().tags, test_options());
+    add_occasion(writer, {1, "215000310", day(2024, 5, 1)});
+  }
+  cursor c(reader);
+  c.set_order("sorszam");
+  EXPECT_EQ(walk(c).size(), 10u);
+  EXPECT_FALSE(reader.index_was_rebuilt());
 }
 
 TEST(index_mismatch, a_read_only_table_gets_its_index_rebuilt_in_memory_only) {

@@ -132,5 +132,42 @@ for name in ('db3_cp1250.dbf', 'db3_cp852.dbf', 'vfp_cp1250.dbf', 'vfp_cp852.dbf
             "vfp_cp852.dbf 2 ['Őszi Űrhajós Ádám', 'új név ő'] 1234.56\n");
 }
 
+// A writer that died after writing a record but before counting it in the
+// header: the record is kept, and after our first write the header counts
+// it, so the other readers see it too.
+TEST(interop, a_record_past_a_count_left_behind_is_kept_for_every_reader) {
+  REQUIRE_PYTHON();
+  temp_folder dir;
+  const auto path = dir / "behind.dbf";
+  run_python(R"(
+import dbf
+t = dbf.Table(')" +
+             path.string() + R"(', 'NEV C(10)', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+for n in ('egy', 'ketto', 'harom', 'negy'): t.append({'nev': n})
+t.close()
+with open(')" +
+             path.string() + R"(', 'r+b') as f:
+    f.seek(4); f.write((3).to_bytes(4, 'little'))
+)");
+  {
+    table t = table::open(posix_vfs(), path, test_options());
+    ASSERT_EQ(t.record_count_with_deleted(), 4u);
+    EXPECT_EQ(t.record(4).text_trimmed("nev"), "negy");
+    t.replace_text(1, "nev", "elso");
+  }
+  const std::string out = run_python(R"(
+import dbf, dbfread
+path = ')" + path.string() + R"('
+print([r['NEV'] for r in dbfread.DBF(path)])
+t = dbf.Table(path); t.open()
+print([r.nev.strip() for r in t])
+t.close()
+)");
+  EXPECT_EQ(out,
+            "['elso', 'ketto', 'harom', 'negy']\n"
+            "['elso', 'ketto', 'harom', 'negy']\n");
+}
+
 }  // namespace
 }  // namespace balnex::store

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <random>
 
+#include "store/container/container.h"
+#include "store/container/container_header.h"
 #include "store/container/journal_crc.h"
 #include "store/container/journal_replay.h"
 #include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"
+#include "store/txn_fixture.h"
 
 namespace balnex::store {
 namespace {
@@ -139,13 +145,8 @@ TEST(journal_replay, reproduces_a_flush_and_is_idempotent) {
   log.write_frame(journal::frames_start, bytes);
   for (int round = 0; round < 2; ++round) {
     journal_replay replay(fs, "d");
-    std::size_t frames = 0;
-    const auto end =
-        log.scan(journal::frames_start, {7, 1}, [&](const journal_frame& f, std::uint64_t) {
-          replay.apply(f);
-          ++frames;
-        });
-    EXPECT_EQ(frames, 1u);
+    std::uint64_t end = 0;
+    EXPECT_EQ(replay.replay(log, journal::frames_start, {7, 1}, &end), 1u);
     EXPECT_EQ(end, journal::frames_start + bytes.size());
     replay.sync_all();
     EXPECT_EQ(fs.file_bytes("d/a.dbf"), flushed_a);
@@ -202,13 +203,229 @@ TEST(journal_scan, stops_at_the_first_invalid_frame_or_one_of_another_epoch) {
   EXPECT_EQ(log.read_epoch(9), std::nullopt);
 }
 
-TEST(journal_replay, skips_files_that_no_longer_exist) {
+// ---- Recovery on open: a frame is checked whole before any of it is written ----
+
+const std::filesystem::path folder = "/prog/D123456";
+
+// A frame decoded into bytes of its own, to be changed and sealed again.
+struct owned_frame {
+  struct file {
+    std::string name;
+    std::uint64_t final_size = 0;
+    std::vector<std::pair<std::uint64_t, std::vector<std::byte>>> pages;
+  };
+  journal_stamp stamp;
+  std::uint64_t sequence = 0;
+  std::vector<file> files;
+
+  file& named(std::string_view name) {
+    for (file& f : files)
+      if (f.name == name) return f;
+    throw std::logic_error("the frame does not hold " + std::string(name));
+  }
+  std::vector<std::byte> bytes() const {
+    journal_frame f{stamp, sequence, {}};
+    for (const file& x : files) {
+      journal_file_image image{x.name, x.final_size, {}};
+      for (const auto& [index, b] : x.pages) image.pages.push_back({index, b});
+      f.files.push_back(std::move(image));
+    }
+    std::vector<std::byte> out;
+    encode_frame(f, out);
+    return out;
+  }
+};
+
+// The folder's one pending frame, read from its journal.
+owned_frame pending_frame(memory_vfs& fs) {
+  const auto generation = decode_container_generation(fs.file_bytes(folder / "balnex.dct"));
+  journal log(fs.open(folder / "balnex.jnl", open_mode::read_only), "balnex.jnl");
+  const journal_stamp stamp{generation.value(), log.read_epoch(*generation).value()};
+  std::vector<owned_frame> frames;
+  log.scan(journal::frames_start, stamp, [&](const journal_frame& f, std::uint64_t) {
+    owned_frame o{f.stamp, f.sequence, {}};
+    for (const auto& image : f.files) {
+      o.files.push_back({image.name, image.final_size, {}});
+      for (const auto& p : image.pages)
+        o.files.back().pages.emplace_back(p.index,
+                                          std::vector<std::byte>(p.bytes.begin(), p.bytes.end()));
+    }
+    frames.push_back(std::move(o));
+  });
+  if (frames.size() != 1) throw std::logic_error("not one pending frame");
+  return frames.front();
+}
+
+using file_map = std::map<std::filesystem::path, std::vector<std::byte>>;
+file_map every_file(const memory_vfs& fs) {
+  file_map out;
+  for (const auto& p : fs.list()) out[p] = fs.file_bytes(p);
+  return out;
+}
+
+// The files made, removed or changed since `before`.
+std::vector<std::filesystem::path> changes(const memory_vfs& fs, const file_map& before) {
+  const file_map now = every_file(fs);
+  std::vector<std::filesystem::path> out;
+  for (const auto& [path, bytes] : now)
+    if (!before.contains(path) || before.at(path) != bytes) out.push_back(path);
+  for (const auto& [path, bytes] : before)
+    if (!now.contains(path)) out.push_back(path);
+  return out;
+}
+
+// A code folder whose last commit died right after its frame was synced:
+// the tables do not hold it yet, the next open applies it.
+class journal_recovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::make_code_folder(fs, folder);
+    {
+      testing::program_session s(fs, folder);
+      testing::fill_master_data(*s.areas);
+    }
+    testing::program_session s(fs, folder);
+    s.db->transactions().begin();
+    testing::write_prescription(*s.areas, 1);
+    bool synced = false;
+    struct killed {};
+    fs.set_hook([&](const vfs_event& e) {
+      if (synced) throw killed{};
+      synced = e.op == vfs_op::sync && e.path.filename() == "balnex.jnl";
+    });
+    EXPECT_THROW(s.db->transactions().commit(), killed);
+    fs.set_hook({});
+  }
   memory_vfs fs;
-  const std::vector<std::byte> page(100, std::byte{3});
-  journal_replay replay(fs, "d");
-  replay.apply({{1, 1}, 1, {{"gone.dbf", 100, {{0, page}}}}});
-  replay.sync_all();
-  EXPECT_FALSE(fs.exists("d/gone.dbf"));
+};
+
+// Nothing is lost to a refusal: once the folder fits the frame again, the
+// next open applies it.
+TEST_F(journal_recovery, a_refused_frame_is_applied_once_its_files_are_back) {
+  fs.rename(folder / "forgtet.dbf", folder / "forgtet.sav");
+  EXPECT_THROW(container::open(fs, folder), store_error);
+  fs.rename(folder / "forgtet.sav", folder / "forgtet.dbf");
+  testing::program_session s(fs, folder);
+  EXPECT_EQ(s.db->recovered_frames(), 1u);
+  EXPECT_EQ(s.table("forg").record_count(), 1u);
+  EXPECT_EQ(s.table("forgtet").record_count(), 3u);
+  EXPECT_EQ(testing::tag_problems(*s.areas), "");
+}
+
+// A frame may meet its file shorter than its commit did: a later frame
+// shrank the file and reached it before the process died. That is no
+// damage, and the file is not grown back on the way.
+TEST(journal_recovery_sizes, a_file_a_later_frame_shrank_is_no_damage) {
+  memory_vfs fs;
+  testing::make_code_folder(fs, folder);
+  memory_vfs killed;
+  {
+    testing::program_session s(fs, folder);
+    testing::fill_master_data(*s.areas);
+    for (int serial = 1; serial <= 5; ++serial) testing::write_prescription(*s.areas, serial);
+    s.tx().checkpoint();  // the journal begins with the next commit
+    s.tx().begin();
+    s.table("forgdat").replace_number(1, "terit", Decimal(1));  // not its last page
+    s.tx().commit();
+    s.tx().begin();
+    s.table("forgdat").zap();
+    s.tx().commit();
+    // The process dies here, before its closing checkpoint.
+    for (const auto& p : fs.list()) killed.put_file(p, fs.file_bytes(p));
+  }
+  std::uint64_t largest = 0;
+  killed.set_hook([&](const vfs_event& e) {
+    if (e.op == vfs_op::truncate && e.path.filename() == "forgdat.dbf")
+      largest = std::max(largest, e.offset);
+  });
+  testing::program_session again(killed, folder);
+  killed.set_hook({});
+  EXPECT_LT(largest, pager::page_size) << "forgdat.dbf was grown back";
+  EXPECT_EQ(again.db->recovered_frames(), 2u);
+  EXPECT_EQ(again.table("forgdat").record_count_with_deleted(), 0u);
+  EXPECT_EQ(again.table("forg").record_count(), 5u);
+  EXPECT_EQ(testing::tag_problems(*again.areas), "");
+}
+
+// A frame that passes its checksum but cannot be right is applied neither
+// in part nor whole: the container is not opened, nor created anew over
+// it, the message says what is wrong, and the journal stays as it was.
+TEST_F(journal_recovery, a_frame_that_does_not_fit_the_folder_is_refused_and_kept) {
+  struct damage_case {
+    const char* what;
+    std::function<void(memory_vfs&, owned_frame&)> damage;
+    std::vector<const char*> message;  // parts of the message
+  };
+  const damage_case cases[] = {
+      {"a file that is gone",
+       [](memory_vfs& files, owned_frame&) {
+         files.rename(folder / "forgtet.dbf", folder / "forgtet.sav");
+       },
+       {"forgtet.dbf", "does not exist"}},
+      {"a page far past any table",
+       [](memory_vfs&, owned_frame& f) {
+         auto& file = f.named("forg.cdx");
+         const std::uint64_t far = std::uint64_t{1} << 30;
+         file.pages.emplace_back(far, std::vector<std::byte>(ps, std::byte{7}));
+         file.final_size = (far + 1) * ps;
+       },
+       {"forg.cdx", "limit"}},
+      {"a size far past any table",
+       [](memory_vfs&, owned_frame& f) {
+         auto& file = f.named("forgdat.dbf");
+         std::erase_if(file.pages, [](const auto& p) { return p.second.size() != ps; });
+         file.final_size = std::uint64_t{1} << 40;
+       },
+       {"forgdat.dbf", "limit"}},
+      {"a size its pages do not reach",
+       [](memory_vfs&, owned_frame& f) {
+         auto& file = f.named("forgdat.dbf");
+         std::erase_if(file.pages, [](const auto& p) { return p.second.size() != ps; });
+         file.final_size += 64 << 20;
+       },
+       {"forgdat.dbf", "without contents"}},
+      {"the journal itself",
+       [](memory_vfs&, owned_frame& f) { f.named("ceg.dbf").name = "balnex.jnl"; },
+       {"balnex.jnl", "the container's own"}},
+      {"a file the container does not list",
+       [](memory_vfs& files, owned_frame& f) {
+         files.put_file(folder / "tbhiba.dbf", files.file_bytes(folder / "ceg.dbf"));
+         f.named("ceg.dbf").name = "tbhiba.dbf";
+       },
+       {"tbhiba.dbf", "not a table of the container"}},
+      {"a file named twice",
+       [](memory_vfs&, owned_frame& f) { f.files.push_back(f.named("ceg.dbf")); },
+       {"ceg.dbf", "twice"}},
+  };
+  const file_map sound = every_file(fs);
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_vfs damaged;
+    for (const auto& [path, bytes] : sound) damaged.put_file(path, bytes);
+    owned_frame frame = pending_frame(damaged);
+    c.damage(damaged, frame);
+    auto jnl = damaged.file_bytes(folder / "balnex.jnl");
+    const auto sealed = frame.bytes();
+    jnl.resize(std::max(jnl.size(), journal::frames_start + sealed.size()));
+    std::copy(sealed.begin(), sealed.end(), jnl.begin() + journal::frames_start);
+    damaged.put_file(folder / "balnex.jnl", jnl);
+    const file_map before = every_file(damaged);
+
+    for (const char* how : {"open", "create"}) {
+      try {
+        if (std::string(how) == "open")
+          container::open(damaged, folder);
+        else
+          container::create(damaged, folder);
+        ADD_FAILURE() << how << " went through";
+      } catch (const store_error& e) {
+        for (const char* part : c.message)
+          EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << how << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find("balnex.jnl"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(changes(damaged, before), std::vector<std::filesystem::path>{}) << how;
+    }
+  }
 }
 
 }  // namespace

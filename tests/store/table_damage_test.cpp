@@ -101,50 +101,65 @@ TEST(table_damage, visual_foxpro_field_offsets_must_match_the_widths) {
   EXPECT_EQ(table::open(fs, "v.dbf").record(1).integer("b"), 1);
 }
 
-// The record count is trusted only as far as the file holds whole records.
+// The header's count against the records the file holds: a count beyond
+// them is cut back to the whole records present; whole records past a count
+// that fell behind are records too. Only bytes that form no record are
+// dropped, at the first write.
 TEST(table_damage, header_count_and_file_size_disagreeing) {
+  const dbf_image img = good();
+  const std::size_t rec = img.record_length();
+  const std::string fourth = std::string(" ") + "     4" + "    4.50" + "20240104";
+  const std::string records = img.records[0] + img.records[1] + img.records[2] + fourth;
   struct size_case {
     const char* what;
     long long header_count;
-    std::size_t keep_records;  // whole records left in the file
-    std::size_t cut_bytes;     // bytes of a further record
-    bool eof;
-    std::uint32_t usable;
+    std::size_t whole;  // whole records of `records` in the file
+    std::string tail;   // the bytes after them
+    std::uint32_t kept;
+    std::uint64_t cut_bytes;
+    bool consistent;
   };
   const std::vector<size_case> cases = {
-      {"consistent", 3, 3, 0, true, 3},
-      {"no end-of-file byte (Visual FoxPro writers)", 3, 3, 0, false, 3},
-      {"count beyond the file", 5, 3, 0, true, 3},
-      {"cut inside the last record", 3, 2, 7, false, 2},
-      {"count below the file", 2, 3, 0, true, 2},
-      {"count zero", 0, 3, 0, true, 0},
+      {"consistent", 3, 3, "\x1A", 3, 0, true},
+      {"no end-of-file byte (Visual FoxPro writers)", 3, 3, "", 3, 0, true},
+      {"count beyond the file", 5, 3, "\x1A", 3, 0, false},
+      {"cut inside the last record", 3, 2, records.substr(2 * rec, 7), 2, 7, false},
+      {"count behind the file", 3, 4, "\x1A", 4, 0, false},
+      {"count zero", 0, 3, "\x1A", 3, 0, false},
+      {"count behind, then a cut record", 2, 3, fourth.substr(0, 7), 3, 7, false},
+      {"count behind without an end-of-file byte", 1, 4, "", 4, 0, false},
+      // Bytes that fill a record's length but are no record.
+      {"end-of-file byte and then bytes", 3, 3, "\x1A" + std::string(rec - 1, 'x'), 3, rec, false},
+      {"a zeroed record past the count", 3, 3, std::string(rec, '\0') + "\x1A", 3, rec, false},
+      {"an end-of-file byte past the count", 2, 3, "\x1A" + fourth, 3, rec + 1, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     memory_vfs fs;
-    dbf_image img = good();
-    img.count = c.header_count;
-    img.end_of_file = c.eof;
-    std::string b = img.bytes();
-    b.resize(img.header_length() + c.keep_records * img.record_length() + c.cut_bytes);
-    if (c.eof) b += '\x1A';
-    fs.put_file("t.dbf", to_bytes(b));
+    dbf_image head = img;
+    head.records.clear();
+    head.end_of_file = false;
+    head.count = c.header_count;
+    const std::string file = head.bytes() + records.substr(0, c.whole * rec) + c.tail;
+    fs.put_file("t.dbf", to_bytes(file));
     table t = table::open(fs, "t.dbf", test_options());
-    EXPECT_EQ(t.record_count_with_deleted(), c.usable) << c.what;
-    EXPECT_EQ(t.count_check().header_count, c.header_count) << c.what;
-    EXPECT_EQ(t.count_check().records_in_file, c.keep_records) << c.what;
-    EXPECT_EQ(t.count_check().cut_bytes, c.cut_bytes) << c.what;
-    EXPECT_EQ(t.count_check().consistent(),
-              std::string(c.what) == "consistent" || std::string(c.what).starts_with("no end"))
-        << c.what;
-    EXPECT_THROW(t.record(c.usable + 1), store_error) << c.what;
-    // The first write puts the file in order: records, count and end byte agree.
+    EXPECT_EQ(t.record_count_with_deleted(), c.kept);
+    EXPECT_EQ(t.count_check().header_count, c.header_count);
+    EXPECT_EQ(t.count_check().records_in_file, c.kept);
+    EXPECT_EQ(t.count_check().cut_bytes, c.cut_bytes);
+    EXPECT_EQ(t.count_check().consistent(), c.consistent);
+    EXPECT_EQ(t.record(c.kept).text("sorszam"), records.substr((c.kept - 1) * rec + 1, 6));
+    EXPECT_THROW(t.record(c.kept + 1), store_error);
+    // The first write puts the file in order: records, count and end byte
+    // agree, and every record kept is there as it was.
     t.append_blank();
     const std::string after = to_string(fs.file_bytes("t.dbf"));
-    EXPECT_EQ(after.size(), img.header_length() + (c.usable + 1) * img.record_length() + 1)
-        << c.what;
-    EXPECT_EQ(after.back(), '\x1A') << c.what;
-    EXPECT_EQ(static_cast<unsigned char>(after[4]), c.usable + 1) << c.what;
-    EXPECT_TRUE(table::open(fs, "t.dbf").count_check().consistent()) << c.what;
+    const std::size_t header = img.header_length();
+    ASSERT_EQ(after.size(), header + (c.kept + 1) * rec + 1);
+    EXPECT_EQ(after.substr(header, c.kept * rec), records.substr(0, c.kept * rec));
+    EXPECT_EQ(after.back(), '\x1A');
+    EXPECT_EQ(static_cast<unsigned char>(after[4]), c.kept + 1);
+    EXPECT_TRUE(table::open(fs, "t.dbf").count_check().consistent());
   }
 }
 

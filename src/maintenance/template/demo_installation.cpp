@@ -76,8 +76,9 @@ void write_company(const fs::path& code_folder, const demo_institution& inst, Da
   put_scrambled(ceg, 1, "tbkod", inst.code);
   put_text(ceg, 1, "tbdb", "2");
   put_text(ceg, 1, "afakor", "00");
-  // The end of last month: the first period to settle is this month's.
-  ceg.replace_date(1, "tbzar", bom(today).add_days(-1));
+  // The day before the last half-month that has ended: the run proposes
+  // that period, which holds the demo's finished cures.
+  ceg.replace_date(1, "tbzar", demo_period(today).datum1.add_days(-1));
   put_number(ceg, 1, "tbsorsz", 0);
   for (const char* f : {"ejelnev", "ejelpass", "ojotnev", "ojotpass", "besor"}) {
     put_text(ceg, 1, f, "");

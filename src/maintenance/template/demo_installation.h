@@ -3,8 +3,9 @@
 //
 // It does what the Install window does for one invented institution and
 // then what a user would do on the first days: the company record set up
-// (settlement periods, VAT scope, last closed period at the end of the
-// month before today, so the menu opens without the first-use settings),
+// (two settlement periods a month, VAT scope, the last closed date the
+// day before the period the run proposes, see demo_period(), so the menu
+// opens without the first-use settings and "OK" settles at once),
 // a few services taken over from the sample fund catalogue, the dispensing
 // place "3000" and a handful of prescriptions with their lines and dated
 // occasions, priced under the title Normatív. Everything in it is invented

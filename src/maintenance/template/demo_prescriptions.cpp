@@ -20,21 +20,36 @@ struct line_plan {
   int dated;  // of them already given
 };
 
+enum class recorded {
+  in_period,  // in the period the run proposes: its lines end by the record date
+  today,      // in the open period: no treatment yet
+};
+
 struct prescription_plan {
-  int days_back;  // record date: today less this, but not before the month's first day
+  recorded when;
+  int days_before_end;  // in_period: record date this many days before the period end
   bool six_digit_stamp;
   const char* bno;
-  int birth_year, birth_month, birth_day;
+  int birth_year, birth_month, birth_day;  // 0: not recorded
   std::vector<line_plan> lines;
 };
 
 const std::vector<prescription_plan>& plans() {
   static const std::vector<prescription_plan> p = {
-      {4, true, "M1700", 1951, 3, 14, {{"110110100", 10, 10}, {"120120200", 5, 3}}},
-      {3, false, "M5450", 1963, 11, 2, {{"110114103", 8, 8}}},
-      {2, true, "M4780", 1948, 6, 27, {{"130133310", 15, 6}}},
-      {1, true, "M1610", 1957, 1, 9, {{"110112100", 10, 5}, {"120121201", 10, 5}}},
-      {0, false, "M7970", 1970, 9, 30, {{"110111101", 6, 0}}},
+      // Still in progress: recorded early in the period, six of ten given.
+      {recorded::in_period, 12, false, "M5450", 1963, 11, 2, {{"110111101", 10, 6}}},
+      // Finished cures.
+      {recorded::in_period, 4, true, "M1700", 1951, 3, 14,
+       {{"110110100", 10, 10}, {"120120200", 5, 5}}},
+      {recorded::in_period, 3, false, "M5450", 1966, 4, 21, {{"110114103", 8, 8}}},
+      // Finished, but the birth date was never recorded.
+      {recorded::in_period, 2, true, "M4780", 0, 0, 0, {{"110111101", 6, 6}}},
+      {recorded::in_period, 1, true, "M4780", 1948, 6, 27, {{"130133310", 15, 15}}},
+      {recorded::in_period, 0, true, "M1610", 1957, 1, 9,
+       {{"110112100", 10, 10}, {"120121201", 10, 10}}},
+      // Recorded today: the cures have not started yet.
+      {recorded::today, 0, false, "M7970", 1970, 9, 30, {{"110111101", 6, 0}}},
+      {recorded::today, 0, true, "M1690", 1959, 12, 1, {{"120120200", 5, 0}}},
   };
   return p;
 }
@@ -82,6 +97,48 @@ prescriber make_prescriber(int n, bool six) {
 
 Date next_weekday(Date d) {
   while (d.weekday() >= 6) d = d.add_days(1);
+  return d;
+}
+
+Date previous_weekday(Date d) {
+  while (d.weekday() >= 6) d = d.add_days(-1);
+  return d;
+}
+
+// The day of the first of `n` treatments given on weekdays up to `last`.
+Date first_of(Date last, int n) {
+  Date d = previous_weekday(last);
+  for (int k = 1; k < n; ++k) d = previous_weekday(d.add_days(-1));
+  return d;
+}
+
+// When the prescription was recorded, prescribed and redeemed, and when
+// the treatments of each line begin.
+struct plan_dates {
+  Date datum, fdat, bdat;
+  std::vector<Date> first_days;
+};
+
+plan_dates dates_of(const prescription_plan& plan, const demo_settlement_period& period,
+                    Date today) {
+  plan_dates d;
+  if (plan.when == recorded::today) {
+    d.datum = today;
+    d.bdat = today.add_days(-1);
+    d.first_days.assign(plan.lines.size(), today.add_days(1));
+  } else {
+    d.datum = period.datum2.add_days(-plan.days_before_end);
+    d.bdat = d.datum.add_days(-1);
+    for (const line_plan& line : plan.lines) {
+      // A finished cure ends on its record date; one in progress began
+      // the day after its redemption.
+      const Date first = line.dated == line.menny ? first_of(d.datum, line.menny)
+                                                  : next_weekday(d.bdat.add_days(1));
+      d.first_days.push_back(first);
+      if (first <= d.bdat) d.bdat = first.add_days(-1);
+    }
+  }
+  d.fdat = d.bdat.add_days(-6);
   return d;
 }
 
@@ -156,6 +213,13 @@ void write_line(template_table& forgtet, const std::string& sorszam, const demo_
 
 }  // namespace
 
+demo_settlement_period demo_period(Date today) {
+  const Date first = bom(today);
+  if (today.day() >= 16) return {first, first.add_days(14)};
+  const Date last_month = first.add_days(-1);
+  return {bom(last_month).add_days(15), last_month};
+}
+
 int write_demo_prescriptions(const std::filesystem::path& code_folder,
                              std::span<const demo_service> services, Date today) {
   template_table forg = open_template_table(code_folder, table_definition("forg"));
@@ -165,18 +229,19 @@ int write_demo_prescriptions(const std::filesystem::path& code_folder,
   forgtet.zap();
   forgdat.zap();
 
+  const demo_settlement_period period = demo_period(today);
   int n = 0;
   for (const prescription_plan& plan : plans()) {
     ++n;
     const std::string sorszam = serial(n);
-    const Date datum = std::max(bom(today), today.add_days(-plan.days_back));
-    const Date fdat = datum.add_days(-25);
-    const Date bdat = fdat.add_days(3);
+    const plan_dates when = dates_of(plan, period, today);
+    const Date datum = when.datum, fdat = when.fdat, bdat = when.bdat;
 
     line_totals total;
-    for (const line_plan& line : plan.lines) {
+    for (std::size_t k = 0; k < plan.lines.size(); ++k) {
+      const line_plan& line = plan.lines[k];
       const demo_service& s = find_service(services, line.cikk);
-      const line_totals sum = write_occasions(forgdat, sorszam, s, line, bdat);
+      const line_totals sum = write_occasions(forgdat, sorszam, s, line, when.first_days[k]);
       write_line(forgtet, sorszam, s, line, sum);
       total.ertek += sum.ertek;
       total.tbtam += sum.tbtam;
@@ -193,7 +258,9 @@ int write_demo_prescriptions(const std::filesystem::path& code_folder,
     r.set_date("fdat", fdat);
     r.set_date("bdat", bdat);
     put_text(r, "taj", taj8 + taj_check_digit(taj8));
-    r.set_date("szuldat", *Date::from_ymd(plan.birth_year, plan.birth_month, plan.birth_day));
+    r.set_date("szuldat", plan.birth_year == 0
+                              ? Date{}
+                              : *Date::from_ymd(plan.birth_year, plan.birth_month, plan.birth_day));
     put_text(r, "bno", plan.bno);
     put_text(r, "antsz", "ANT" + digits(n * 1001, 6));
     put_text(r, "naplo", "GY" + digits(n * 17, 8));

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "store/container/container_files.h"
 #include "store/container/container_header.h"
 #include "store/container/journal_replay.h"
 #include "store/file/lock_offsets.h"
+#include "store/index/index_path.h"
 #include "store/cursor/table_lookup.h"
 #include "store/file/file_name_case.h"
 
@@ -38,8 +40,22 @@ std::optional<std::uint64_t> read_generation(vfs_file& f) {
   return decode_container_generation(b);
 }
 
+// The files a frame may write: the listed tables and their indexes.
+journal_file_filter listed_files(container_catalogue& catalogue) {
+  std::set<std::string> names;
+  for (const catalogue_entry& e : catalogue.entries()) {
+    names.insert(fold_name(e.path));
+    names.insert(fold_name(index_path_candidates(e.path).front().generic_string()));
+  }
+  return [names = std::move(names)](std::string_view name) {
+    return names.contains(fold_name(name));
+  };
+}
+
 // Completes what an old container's journal holds before its files are
-// replaced, so that no committed transaction is lost to a rebuild.
+// replaced, so that no committed transaction is lost to a rebuild. A frame
+// that does not fit the folder stops the creation (store_error) with
+// nothing written and the journal kept, as it stops an open.
 void finish_old_journal(vfs& fs, const std::filesystem::path& folder, vfs_file& header) {
   const auto generation = read_generation(header);
   const auto jnl = cf::in(folder, cf::journal);
@@ -47,9 +63,17 @@ void finish_old_journal(vfs& fs, const std::filesystem::path& folder, vfs_file& 
   journal log(fs.open(jnl, open_mode::read_write), jnl);
   const auto epoch = log.read_epoch(*generation);
   if (!epoch) return;
-  journal_replay replay(fs, folder);
-  log.scan(journal::frames_start, {*generation, *epoch},
-           [&](const journal_frame& f, std::uint64_t) { replay.apply(f); });
+  // The catalogue is what is being replaced, and may be what is damaged:
+  // without it, the frames are checked against the folder alone.
+  journal_file_filter belongs;
+  try {
+    container_catalogue catalogue =
+        container_catalogue::open(fs, cf::in(folder, cf::catalogue), cf::in(folder, cf::catalogue_index));
+    belongs = listed_files(catalogue);
+  } catch (const store_error&) {
+  }
+  journal_replay replay(fs, folder, std::move(belongs));
+  replay.replay(log, journal::frames_start, {*generation, *epoch});
   // The old journal goes with the old header: its frames never count again.
   replay.sync_all();
 }
@@ -125,10 +149,20 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   c->engine_ = std::make_unique<transaction_engine>(
       fs, folder, *c->header_, std::make_unique<journal>(std::move(log_file), jnl), *generation,
       options);
-  c->recovered_ = c->engine_->recover(alone ? transaction_engine::recovery::whole_journal
-                                              : transaction_engine::recovery::tail_only);
+  // The catalogue first: it is written outside the journal, and it says
+  // which files the journal's frames may write.
   c->catalogue_.emplace(container_catalogue::open(fs, cf::in(folder, cf::catalogue),
                                                   cf::in(folder, cf::catalogue_index)));
+  try {
+    c->recovered_ = c->engine_->recover(alone ? transaction_engine::recovery::whole_journal
+                                              : transaction_engine::recovery::tail_only,
+                                        listed_files(*c->catalogue_));
+  } catch (...) {
+    // The closing checkpoint must not run: it would complete the very
+    // frames recovery refused.
+    c->engine_.reset();
+    throw;
+  }
   return c;
 }
 
@@ -170,6 +204,9 @@ void container::add_table(std::string_view name, const std::filesystem::path& fi
 
 bool container::remove_table(std::string_view name) {
   if (!catalogue_) throw store_error(folder_.string() + ": the container is closed");
+  // Recovery writes only the files the catalogue lists: no frame of the
+  // table may be left in the journal once it is no longer listed.
+  transactions().checkpoint();
   return catalogue_->remove(name);
 }
 

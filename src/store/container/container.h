@@ -35,7 +35,11 @@ class container {
   // Whether the folder holds a container header.
   static bool exists(vfs& fs, const std::filesystem::path& folder);
   // Opens and recovers. Throws store_error when the container's files are
-  // missing or damaged (the catalogue's index is rebuilt instead).
+  // missing or damaged (the catalogue's index is rebuilt instead), and when
+  // a journal frame does not fit the folder or names a file that is not a
+  // listed table or its index (journal_replay.h): then nothing is written,
+  // the journal is kept, and the container stays closed, so that nobody
+  // works on a half-applied transaction. create() refuses the same way.
   static std::unique_ptr<container> open(vfs& fs, const std::filesystem::path& folder,
                                          transaction_options options = {});
 
@@ -54,7 +58,8 @@ class container {
 
   // Catalogue. `file` is relative to the folder or a path inside it.
   // add_table throws std::invalid_argument for a name listed already or a
-  // file outside the folder.
+  // file outside the folder. remove_table checkpoints first (store_error
+  // inside a transaction), since recovery writes only listed tables.
   void add_table(std::string_view name, const std::filesystem::path& file);
   bool remove_table(std::string_view name);
   std::vector<catalogue_entry> tables();

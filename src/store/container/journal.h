@@ -37,26 +37,32 @@
 //  7. A frame whose commit failed before the journal sync returned is made
 //     not to count (its header overwritten and synced) before the
 //     transaction is rolled back, since its bytes may be on the disk whole.
-//  8. A frame holds page images of the tables as they are under the
+//  8. A frame that counts is written only when it fits the folder
+//     (journal_replay.h: its files exist, belong to the container and keep
+//     sane sizes). Recovery checks every frame before it writes the first;
+//     when one does not fit, the open is refused with what is wrong,
+//     nothing is written and the journal stays as it is, so that no
+//     transaction is applied in part and none is lost.
+//  9. A frame holds page images of the tables as they are under the
 //     commit lock: its pages are taken from pagers whose every page either
 //     was read after the last commit (of any process) or was changed by
 //     this transaction on top of such pages. When another process has
 //     committed since the transaction's tables were read (the change
 //     counter moved, or a dead committer's tail was repaired), the pages
 //     are not journaled: the changes are made again first (below).
-//  9. Re-applying changes nothing in any file: it runs in the pagers only,
+// 10. Re-applying changes nothing in any file: it runs in the pagers only,
 //     under the commit lock, and its result is journaled like any other
 //     transaction, so a crash at any moment of it leaves the other
 //     process's commit whole and this transaction absent, as before its
 //     commit began.
-// 10. A refused commit (a true conflict) changes neither the files nor the
+// 11. A refused commit (a true conflict) changes neither the files nor the
 //     transaction's pages, record log or locks; only the records found in
 //     conflict are marked as seen.
-// 11. The journal is emptied only after the files of every frame it holds
+// 12. The journal is emptied only after the files of every frame it holds
 //     are synced, whoever wrote them: a process that has seen another's
 //     commit (a refresh or a re-applying commit) reads the frames' names
 //     from the journal at its next checkpoint instead of trusting its own.
-// 12. A commit moves the change counter after its frame is durable and
+// 13. A commit moves the change counter after its frame is durable and
 //     before it writes any page into the files, and the journal end only
 //     after it has written them all; a process that finds the counter
 //     unmoved after reading a page knows the page is of the state it has
@@ -65,14 +71,14 @@
 //     to the page history (page_history.h); every read of a desk whose
 //     caches show an older state takes those pages from there
 //     (snapshot_vfs.h), so a desk never mixes pages of two states.
-// 13. The page history starts anew only when every living desk's slot
+// 14. The page history starts anew only when every living desk's slot
 //     shows the current state (or none), so no desk loses a page it may
 //     still have to read; a slot whose lock is free belongs to nobody.
-// 14. An index built anew outside a transaction (it did not fit its table)
+// 15. An index built anew outside a transaction (it did not fit its table)
 //     is written into its file under the commit lock, and the journal is
 //     emptied right after, before the lock goes: no frame from before the
 //     build is ever replayed over it.
-// 15. Taking the commit lock to read files whole (a refresh, opening a
+// 16. Taking the commit lock to read files whole (a refresh, opening a
 //     table, a unique value) first completes a frame past the recorded end
 //     (a committer that died half-way), so nobody reads a half-written
 //     commit.
@@ -125,15 +131,15 @@
 //            next open's recovery finishes what the journal holds)
 //
 // Recovery (on open, under the commit lock), when no other process has the
-// container open: apply every frame that counts, in order; sync the files
-// written; give the indexes that fitted their tables before the stamp of
-// their tables after (journal_replay.h); write a header with a new epoch;
-// sync the journal. With another process in it, only a frame past the
-// recorded end is applied (a committer that died): the others are in the
-// files, and the living process may be reading them. Checkpoint (under the
-// commit lock, when the journal passes a threshold and when the container
-// closes): sync every file named in the journal's frames, write a header
-// with a new epoch, sync the journal.
+// container open: check every frame that counts (invariant 8), then apply
+// them in order; sync the files written; give the indexes that fitted their
+// tables before the stamp of their tables after (journal_replay.h); write a
+// header with a new epoch; sync the journal. With another process in it,
+// only a frame past the recorded end is applied (a committer that died):
+// the others are in the files, and the living process may be reading them.
+// Checkpoint (under the commit lock, when the journal passes a threshold
+// and when the container closes): sync every file named in the journal's
+// frames, write a header with a new epoch, sync the journal.
 #pragma once
 
 #include <cstdint>

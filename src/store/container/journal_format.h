@@ -61,6 +61,11 @@ inline constexpr std::size_t frame_header_size = 48;
 inline constexpr std::size_t file_fixed_size = 2 + 8 + 4;  // name length, final size, page count
 inline constexpr std::size_t page_fixed_size = 8 + 4;      // page number, byte count
 inline constexpr std::size_t max_name = 1024;
+// The largest size recovery writes a file to. Table files stay below the
+// record locks at 1 GiB (lock_offsets.h) and their indexes within a few
+// times that; a frame that names more is damaged, and applying it would
+// make a giant file.
+inline constexpr std::uint64_t max_file_size = std::uint64_t{4} << 30;
 
 // ---- Trailer ----
 inline constexpr std::size_t trailer_size = 8;  // u32 CRC, u32 end magic

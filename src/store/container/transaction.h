@@ -64,6 +64,7 @@
 #include "store/container/container_header.h"
 #include "store/container/journal.h"
 #include "store/container/journal_frame.h"
+#include "store/container/journal_replay.h"
 #include "store/container/page_history.h"
 #include "store/container/transaction_member.h"
 #include "store/file/vfs.h"
@@ -112,9 +113,12 @@ class transaction_engine {
   // in the container (tail_only), the frames up to the end the header
   // records are in the tables already: only a tail past it, left by a
   // process that died committing, is applied, and the journal stays as it
-  // is for the others. Returns the number of frames applied.
+  // is for the others. Returns the number of frames applied. Throws
+  // store_error, writing nothing and keeping the journal, when a frame
+  // does not fit the folder or names a file `belongs` refuses
+  // (journal_replay.h).
   enum class recovery { whole_journal, tail_only };
-  std::size_t recover(recovery how = recovery::whole_journal);
+  std::size_t recover(recovery how = recovery::whole_journal, journal_file_filter belongs = {});
 
   void attach(transaction_member& member);
   // Throws store_error when the member holds changes of the open

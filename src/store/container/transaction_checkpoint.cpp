@@ -19,7 +19,7 @@ std::uint64_t unknown_epoch_successor() {
 
 }  // namespace
 
-std::size_t transaction_engine::recover(recovery how) {
+std::size_t transaction_engine::recover(recovery how, journal_file_filter belongs) {
   require_usable("recover");
   files_lock lock(*this);
   claim_slot();
@@ -47,12 +47,10 @@ std::size_t transaction_engine::recover(recovery how) {
   }
   const auto epoch = journal_->read_epoch(generation_);
   if (epoch) {
-    journal_replay replay(*fs_, folder_);
-    journal_->scan(journal::frames_start, {generation_, *epoch},
-                   [&](const journal_frame& f, std::uint64_t) {
-                     replay.apply(f);
-                     ++applied;
-                   });
+    // A frame that does not fit the folder stops the open here, before
+    // anything is written and with the journal as it is (invariant 8).
+    journal_replay replay(*fs_, folder_, std::move(belongs));
+    applied = replay.replay(*journal_, journal::frames_start, {generation_, *epoch});
     epoch_ = *epoch;
     if (applied > 0) {
       // Invariant 4: the files first, then the journal.

@@ -124,11 +124,7 @@ std::uint64_t transaction_engine::recorded_end(std::uint64_t end, const journal_
 // how many.
 std::size_t transaction_engine::repair_tail(std::uint64_t& end, const journal_stamp& stamp) {
   journal_replay replay(*fs_, folder_);
-  std::size_t applied = 0;
-  end = journal_->scan(end, stamp, [&](const journal_frame& f, std::uint64_t) {
-    replay.apply(f);
-    ++applied;
-  });
+  const std::size_t applied = replay.replay(*journal_, end, stamp, &end);
   if (applied > 0) {
     names_complete_ = false;
     replay.resign_indexes();
@@ -274,7 +270,7 @@ commit_outcome transaction_engine::commit() {
 
   state_ = state::durable;
   try {
-    // The counter moves before the files change (invariant 12), the end
+    // The counter moves before the files change (invariant 13), the end
     // only once they have.
     st.change_counter += 1;
     write_container_state(*header_, st);

@@ -92,6 +92,19 @@ bool cursor::to_eof() {
   return false;
 }
 
+// Whether the index cursor stands on an entry outside the table that the
+// table took for damage and rebuilt its tags for. The index cursor is then
+// made anew on the rebuilt tags (off the entries) and the caller goes on
+// from its own position: the current record, or the start of its search.
+bool cursor::rebuilt_at_entry() {
+  const std::uint32_t r = entries_->recno();
+  if (r != 0 && r <= t_->record_count_with_deleted()) return false;
+  if (!t_->repair_entry_outside(*tag_, r)) return false;
+  tag_generation_ = t_->tag_generation();
+  make_index_cursor();
+  return true;
+}
+
 // One visible record on from the current one, in the active order.
 bool cursor::step(bool forward) {
   if (!entries_) {
@@ -106,6 +119,10 @@ bool cursor::step(bool forward) {
     return false;
   }
   while (forward ? entries_->next() : entries_->prev()) {
+    if (rebuilt_at_entry()) {
+      place_on_current();
+      continue;
+    }
     if (visible(entries_->recno())) return land(entries_->recno());
   }
   return false;
@@ -125,6 +142,7 @@ bool cursor::first_visible(bool from_top) {
   } else {
     for (bool on = from_top ? entries_->first() : entries_->last(); on;
          on = from_top ? entries_->next() : entries_->prev()) {
+      if (rebuilt_at_entry()) return first_visible(from_top);
       if (visible(entries_->recno())) return land(entries_->recno());
     }
   }

@@ -23,6 +23,10 @@
 //    count, "KÁD" finds "Kádfürdő"); when there is none the cursor is at
 //    eof and found() is false. seek_at_or_after() goes to the first visible
 //    record at or after the values in the active order.
+//  - An index entry for no record of the table (0, or past the end of the
+//    file too) is damage: the table rebuilds its tags where a move meets
+//    it, and the move goes on in the rebuilt tags from where it stood, so
+//    a walk sees every record once (tagged_table::repair_entry_outside).
 //  - The current record is followed, not its old index entry: after its key
 //    changed (through any cursor), the next skip goes on from its new place.
 //  - pack and zap put every cursor of the table on its top record; add and
@@ -136,6 +140,7 @@ class cursor {
   }
   void catch_up();
   void make_index_cursor();
+  bool rebuilt_at_entry();
   bool visible(std::uint32_t recno);
   bool land(std::uint32_t recno);
   bool to_eof();

@@ -38,6 +38,8 @@ bool cursor::seek_values(std::span<const key_value> values, bool exact) {
   }
   bof_ = false;
   for (; on; on = entries_->next()) {
+    // A search in the rebuilt tags starts again: they hold no such entry.
+    if (rebuilt_at_entry()) return seek_values(values, exact);
     if (exact) {
       const int below_limit = bounded ? compare_keys(entries_->key(), limit_.span()) : -1;
       if (!descending && below_limit >= 0) break;

@@ -260,6 +260,10 @@ work_area& work_areas::open(const open_request& request) {
   table_options options = defaults_;
   options.mode = open_mode::read_write;
   options.auto_flush = true;
+  // A container table's writes reach its files in commits, under the
+  // commit lock; a table in exclusive use has no other writer. Every other
+  // table guards its writes with the append lock.
+  options.append_lock = !in_container && request.mode == share_mode::shared;
   if (in_container) {
     transaction_engine& engine = container_->transactions();
     engine.refresh();

@@ -3,6 +3,7 @@
 #include "store/index/tagged_table.h"
 
 #include "store/file/memory_vfs.h"
+#include "store/index/tagged_table_append_hold.h"
 #include "store/table/table_signature.h"
 
 namespace balnex::store {
@@ -10,13 +11,11 @@ namespace balnex::store {
 // Brackets one public write. Before it, a table that failed to return to
 // a known state refuses writes; after it, an index found out of step is
 // rebuilt and, with auto_flush on, both files are flushed. With auto_flush
-// on, a write that does not reach done() is undone in both files. The
-// listener hears of each step.
+// on, a write that does not reach done() is undone in both files, before
+// the append lock goes. The listener hears of each step.
 class tagged_table::write_scope {
  public:
-  explicit write_scope(tagged_table& t) : t_(t) {
-    if (t_.failed_)
-      throw store_error(t_.path().string() + ": the table is unusable after a failed write");
+  explicit write_scope(tagged_table& t) : t_(usable(t)), hold_(t) {
     if (t_.listener_) t_.listener_->before_write();
   }
   write_scope(const write_scope&) = delete;
@@ -45,9 +44,34 @@ class tagged_table::write_scope {
   }
 
  private:
+  static tagged_table& usable(tagged_table& t) {
+    if (t.failed_)
+      throw store_error(t.path().string() + ": the table is unusable after a failed write");
+    return t;
+  }
+
   tagged_table& t_;
   bool done_ = false;
+  append_hold hold_;  // ends after the body of ~write_scope
 };
+
+// Another process wrote the table (and its index) since this object last
+// looked: the table has read its state anew, the index is opened anew.
+void tagged_table::follow_other_writer(std::uint32_t records_before) {
+  if (table_.record_count_with_deleted() < records_before) ++renumber_generation_;
+  out_of_step_ = false;
+  attach_index(current_tags());
+}
+
+void tagged_table::end_writing() noexcept {
+  if (writing_ > 0) return;
+  if (table_.pages().dirty() || (index_ && index_->pages().dirty())) return;
+  try {
+    table_.release_append_lock();
+  } catch (...) {
+    // Closing the file releases it in any case.
+  }
+}
 
 tagged_table::~tagged_table() = default;
 
@@ -225,6 +249,7 @@ void tagged_table::widen_column(std::string_view name, int new_width) {
 void tagged_table::rebuild_after_structure_change() {
   // The records are in a new file (and, for pack, renumbered): the old
   // entries point nowhere, so every tag is built from the new file.
+  append_hold hold(*this, false);
   ++tag_generation_;
   if (index_) build(current_tags(), rebuild_mode::drop_others);
   flush();
@@ -281,12 +306,14 @@ std::uint32_t tagged_table::copy_records(const std::filesystem::path& to,
 
 void tagged_table::flush() {
   table_.flush();
-  if (!index_ || (read_only() && !memory_)) return;
-  // The table's pages are in its file now, so the stamp taken here is the
-  // one the next open will compare with.
-  const table_signature now = current_table_signature(*fs_, table_);
-  if (now != index_->signature()) index_->set_signature(now);
-  index_->flush();
+  if (index_ && !(read_only() && !memory_)) {
+    // The table's pages are in its file now, so the stamp taken here is
+    // the one the next open will compare with.
+    const table_signature now = current_table_signature(*fs_, table_);
+    if (now != index_->signature()) index_->set_signature(now);
+    index_->flush();
+  }
+  if (writing_ == 0) table_.release_append_lock();
 }
 
 void tagged_table::sync() {
@@ -314,6 +341,7 @@ void tagged_table::discard() {
     repair(index_repair::reason::signature_mismatch, "a flush of the index did not complete");
     flush();
   }
+  end_writing();
 }
 
 }  // namespace balnex::store

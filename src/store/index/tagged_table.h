@@ -37,12 +37,22 @@
 //    why. The same happens, reason out_of_step, when a write finds the
 //    index disagreeing with the records. An index is never used silently.
 //  - Opening reads only the headers of the two files, whatever the size.
+//    Damage deeper in the trees is met by the reads: an entry for record 0
+//    or past the last record is found by the cursor that meets it and the
+//    tags are rebuilt there (repair_entry_outside); a tree page that does
+//    not read as one stops the operation with store_error.
 //  - Tags the index holds beyond the expected ones are kept and maintained
 //    like the others. A table opened without expected tags gets no index
 //    file, and a file beside it that is not an index of ours (another
 //    program's index of a table it shares) is left alone.
 //  - Opened read-only, a rebuilt index lives in memory and the files on
 //    disk stay untouched.
+//  - Another writer of the table (another process, another work area) is
+//    kept out by the table's append lock (table.h, lock_offsets.h), which
+//    covers the index too: each write takes it, reopens the index when the
+//    table shows that somebody else wrote meanwhile, and gives it back
+//    when both files are flushed (with auto_flush off, at flush()). The
+//    index is opened, and rebuilt on open, under it as well.
 //  - With auto_flush on (the default) every write operation ends with
 //    flush(). One that throws before the table's pages reach its file
 //    leaves both files as they were; one that throws while the index is
@@ -87,9 +97,9 @@ std::string_view to_string(index_repair::reason why);
 class tagged_table {
  public:
   // Opens the table and the index beside it (index_path.h), expecting
-  // `tags`. Throws store_error when the table cannot be opened, and
-  // std::invalid_argument when an expected tag names a field the table
-  // does not have.
+  // `tags`. Throws store_error when the table cannot be opened or cannot
+  // key an expected tag (it lacks a field the tag names, or has it in
+  // another type: a damaged or foreign file).
   tagged_table(vfs& fs, const std::filesystem::path& path, std::span<const tag_def> tags,
                table_options options = {});
   // A new empty table with its index (an existing table and index at the
@@ -198,6 +208,14 @@ class tagged_table {
   // How often that has happened to this object (on open, at a refresh):
   // each time the index file was written outside any transaction.
   std::uint64_t index_builds() const { return index_builds_; }
+  // For cursors, which meet an entry of `tag` naming record `recno`, 0 or
+  // past record_count_with_deleted(). When the file holds no such record
+  // either, the entry is damage: every tag is rebuilt (tag_generation()
+  // moves on, index_was_rebuilt() says corrupt) and the answer is true.
+  // False when another process has appended the record since this object
+  // read the table's header: the entry is skipped like the record, until a
+  // refresh shows both.
+  bool repair_entry_outside(std::size_t tag, std::uint32_t recno);
 
   // Counters for cursors: tag numbers may have changed (remake index
   // cursors), and record numbers may have changed (pack, zap).
@@ -243,6 +261,7 @@ class tagged_table {
   pager* index_pages() { return index_ ? &index_->pages() : nullptr; }
 
  private:
+  class append_hold;
   class write_scope;
   struct create_tag {};
   tagged_table(create_tag, vfs& fs, const std::filesystem::path& path,
@@ -251,6 +270,7 @@ class tagged_table {
 
   void attach_index(std::span<const tag_def> expected);
   void rebuild_into_new_file(std::vector<tag_def> defs, index_repair note);
+  std::string key_problem(const tag_def& tag) const;  // empty when the table can key the tag
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
   void adopt_index(std::unique_ptr<index_file> index);
@@ -262,6 +282,9 @@ class tagged_table {
   std::vector<tag_def> current_tags() const;
   void insert_keys(std::uint32_t recno, std::string_view record);
   void rebuild_after_structure_change();
+  void follow_other_writer(std::uint32_t records_before);
+  void end_writing() noexcept;
+  std::uint32_t records_in_file();
   template <class Write>
   auto replace_field(std::uint32_t recno, std::size_t field, Write&& write);
   bool read_only() const { return mode_ == open_mode::read_only; }
@@ -279,6 +302,7 @@ class tagged_table {
   bool auto_flush_ = true;
   write_listener* listener_ = nullptr;
   bool failed_ = false;  // a failed write could not be undone: no more writes
+  int writing_ = 0;      // append_holds open
   std::uint64_t tag_generation_ = 0;
   std::uint64_t renumber_generation_ = 0;
   std::uint64_t moves_generation_ = 0;

@@ -7,6 +7,7 @@
 #include "store/file/memory_vfs.h"
 #include "store/table/table_signature.h"
 #include "store/index/tagged_table.h"
+#include "store/index/tagged_table_append_hold.h"
 
 namespace balnex::store {
 namespace {
@@ -29,6 +30,10 @@ tagged_table::tagged_table(vfs& fs, const std::filesystem::path& path,
       mode_(options.mode),
       table_(table::open(fs, path, without_auto_flush(options))),
       auto_flush_(options.auto_flush) {
+  table_.keep_append_lock(true);
+  // No other writer may change the files while the index is checked, and
+  // perhaps rebuilt.
+  append_hold hold(*this, false);
   attach_index(tags);
 }
 
@@ -39,6 +44,8 @@ tagged_table::tagged_table(create_tag, vfs& fs, const std::filesystem::path& pat
       mode_(options.mode),
       table_(table::create(fs, path, fields, without_auto_flush(options))),
       auto_flush_(options.auto_flush) {
+  table_.keep_append_lock(true);
+  append_hold hold(*this, false);
   // An index left from an earlier table of this name describes other records.
   for (const auto& p : index_path_candidates(path)) fs.remove(p);
   index_path_ = index_path_for(fs, path);
@@ -63,6 +70,13 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   ++tag_generation_;
   index_path_ = index_path_for(*fs_, path());
   const std::vector<tag_def> wanted(expected.begin(), expected.end());
+  for (const tag_def& t : wanted) {
+    // The program's tags fit its tables: this file is damaged, or another
+    // program's table of that name.
+    const std::string problem = key_problem(t);
+    if (!problem.empty())
+      throw store_error(path().string() + ": the table does not fit its tags (" + problem + ")");
+  }
   const std::string name = index_path_.filename().string();
 
   if (!fs_->exists(index_path_)) {
@@ -136,15 +150,17 @@ bool tagged_table::holds_all(const std::vector<tag_def>& wanted) const {
   });
 }
 
-bool tagged_table::keyable(const tag_def& tag) const {
+std::string tagged_table::key_problem(const tag_def& tag) const {
   try {
     key_builder probe(table_.fields(), table_.page(), tag);
-    return true;
-  } catch (const std::invalid_argument&) {
-    // A kept tag on a field the table no longer has is dropped.
-    return false;
+    return {};
+  } catch (const std::invalid_argument& e) {
+    return e.what();
   }
 }
+
+// A kept tag on a field the table no longer has is dropped.
+bool tagged_table::keyable(const tag_def& tag) const { return key_problem(tag).empty(); }
 
 void tagged_table::adopt_index(std::unique_ptr<index_file> index) {
   index_ = std::move(index);
@@ -197,9 +213,43 @@ void tagged_table::repair(index_repair::reason why, std::string detail) {
   repair_ = index_repair{why, std::move(detail)};
 }
 
+// Whole records in the table's file as it is on disk now, past this
+// object's pager: another process may have appended since the header was
+// read.
+std::uint32_t tagged_table::records_in_file() {
+  const table_layout& l = table_.layout();
+  const std::uint64_t size = table_.pages().file().size();
+  if (size <= l.header_length() || l.record_length() == 0) return 0;
+  const std::uint64_t whole = (size - l.header_length()) / l.record_length();
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, UINT32_MAX));
+}
+
+bool tagged_table::repair_entry_outside(std::size_t tag, std::uint32_t recno) {
+  const std::uint32_t seen = table_.record_count_with_deleted();
+  if (recno != 0 && (recno <= seen || recno <= records_in_file())) return false;
+  index_repair note{index_repair::reason::corrupt,
+                    index_path_.filename().string() + ": tag " + tags_[tag].tag().name +
+                        " has an entry for record " + std::to_string(recno) +
+                        ", outside the table (" + std::to_string(seen) + " records)"};
+  if (read_only() && !memory_) {
+    rebuild_into_new_file(current_tags(), std::move(note));
+    return true;
+  }
+  build(current_tags(), rebuild_mode::drop_others);
+  repair_ = std::move(note);
+  // Outside a transaction the rebuilt index goes to the file at once, as a
+  // rebuild on open does; inside one it waits for the commit like any page.
+  if (auto_flush_) {
+    flush();
+    sync_rebuilt_index();
+  }
+  return true;
+}
+
 void tagged_table::rebuild_tags(std::span<const tag_def> tags, rebuild_mode mode) {
   flush();
   std::vector<tag_def> defs(tags.begin(), tags.end());
+  append_hold hold(*this);
   if (!index_) {
     adopt_index(new_index_file());
     mode = rebuild_mode::drop_others;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "store/file/lock_offsets.h"
 #include "store/table/companion_path.h"
 #include "store/table/field_codec.h"
 #include "store/table/memo_file.h"
@@ -71,7 +72,17 @@ table table::create(vfs& fs, const std::filesystem::path& path, std::span<const 
   return open(fs, path, std::move(options));
 }
 
+// Taken before the state is read, so that a write coming in between is
+// seen at the next claim rather than missed.
+table::file_stamp table::stamp_now() {
+  const std::int64_t mtime = fs_->mtime_ns(path_);
+  return {pager_->file().size(), mtime};
+}
+
+std::int64_t table::file_mtime_ns() { return locked_ ? stamp_.mtime_ns : fs_->mtime_ns(path_); }
+
 void table::load_state() {
+  if (tracks_writers()) stamp_ = stamp_now();
   const std::uint64_t size = pager_->size();
   auto& l = *layout_;
   if (size < l.header_length())
@@ -87,8 +98,12 @@ void table::load_state() {
   l.head.day = h.day;
   std::byte last{0};
   pager_->read(size - 1, std::span(&last, 1));
-  check_ = check_record_count(l, size, last);
-  count_ = check_.usable;
+  check_ = check_record_count(l, size, last, [&](std::uint32_t recno) {
+    std::byte flag;
+    pager_->read(record_offset(recno), std::span(&flag, 1));
+    return flag;
+  });
+  count_ = check_.records_in_file;
   deleted_.reset();
   stamped_ = false;
   tail_ok_ = size == record_offset(count_ + 1) + 1 && last == std::byte{dbf::end_of_file} &&
@@ -98,6 +113,32 @@ void table::load_state() {
 void table::reload_after_discard() {
   load_state();
   failed_ = false;
+  if (!keep_lock_) release_append_lock();
+}
+
+bool table::claim_append_lock() {
+  if (!tracks_writers() || locked_) return false;
+  if (!pager_->file().lock_waiting(lock_offsets::append_byte, 1, true, options_.append_lock_wait))
+    throw store_error(layout_->file +
+                      ": another process (or work area) is writing the table; try again");
+  locked_ = true;
+  try {
+    if (stamp_now() == stamp_) return false;
+    // Nothing is pending here (every write holds the lock until it is
+    // flushed), so the cache can go whole.
+    pager_->invalidate();
+    load_state();
+    return true;
+  } catch (...) {
+    release_append_lock();
+    throw;
+  }
+}
+
+void table::release_append_lock() {
+  if (!locked_) return;
+  locked_ = false;
+  pager_->file().unlock(lock_offsets::append_byte, 1);
 }
 
 std::size_t table::field_index(std::string_view name) const {
@@ -128,9 +169,11 @@ void table::begin_write() {
   if (failed_) throw store_error(layout_->file + ": the table is unusable after a failed write");
   if (options_.mode == open_mode::read_only)
     throw store_error(layout_->file + ": the table is open read-only");
+  claim_append_lock();
   if (!tail_ok_) {
     // The first write puts the end of the file in order: the records the
-    // header count and the file agree on, then the end-of-file byte.
+    // file holds, their count in the header, then the end-of-file byte;
+    // only bytes that form no record are dropped.
     const std::uint64_t end = record_offset(count_ + 1);
     pager_->truncate(end);
     const std::byte eof{dbf::end_of_file};
@@ -167,6 +210,9 @@ void table::end_write() {
 void table::flush() {
   pager_->flush();
   stamped_ = false;
+  if (!locked_) return;
+  stamp_ = {pager_->size(), fs_->mtime_ns(path_)};
+  if (!keep_lock_) release_append_lock();
 }
 
 void table::sync() { pager_->sync(); }
@@ -306,9 +352,9 @@ std::optional<std::string> table::record_in_file(std::uint32_t recno) {
 
 template <class Fn>
 bool table::modify_field(std::uint32_t recno, std::size_t field, Fn&& fn) {
-  check_recno(recno);
   if (field >= layout_->fields.size()) no_such_field(*layout_, "number " + std::to_string(field));
   write_scope scope(*this);
+  check_recno(recno);  // against the count read under the append lock
   const auto& s = layout_->fields[field];
   const std::uint64_t off = record_offset(recno) + static_cast<std::uint64_t>(s.offset);
   const auto width = static_cast<std::size_t>(s.def.width);
@@ -367,7 +413,6 @@ void table::replace_integer(std::uint32_t recno, std::size_t field, std::int32_t
 }
 
 void table::set_flag(std::uint32_t recno, char mark) {
-  check_recno(recno);
   write_scope scope(*this);
   const bool was = is_deleted(recno);
   const std::byte b{static_cast<std::uint8_t>(mark)};

@@ -21,6 +21,24 @@
 // sync(), or pages().discard() and reload_after_discard() at rollback. A
 // write operation that throws with auto_flush on leaves the file as it was.
 //
+// Other writers. A table outside a container may be written by another
+// process (or another handle of this one) at the same time. Each write
+// takes the append lock (lock_offsets.h) first and, when the file's size or
+// modification time show that somebody else wrote since this table last
+// looked (every append and zap moves the size), drops its cached pages and
+// reads its state, the record count included, again; so an append lands
+// after the other's records, and no page written back holds their old
+// bytes. The lock is given back when the write has reached the file: at
+// the end of each write operation with auto_flush on; with auto_flush off
+// the writes are a batch that keeps it until flush() or the discard, so a
+// bulk append takes it once. A single write pays for the lock, its release
+// and two more looks at the file's size and time (a third more time for a
+// small write). Not noticed: another writer's change that leaves the size
+// alone within the file system's tick of the modification time (a replace
+// at the same moment); record locks are what keep two writers off one
+// record. Container tables leave all this to their commits
+// (table_options::append_lock off).
+//
 // Structural operations (pack, add_column, widen_column) and the copies
 // write a complete new file under a temporary name and rename it over the
 // target, so a failure never leaves a half-written table under the real
@@ -31,6 +49,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -60,6 +79,11 @@ struct table_options {
   // The date written into the header as the last update; when empty, the
   // local date of this machine.
   std::function<Date()> today;
+  // Writes take the append lock, waiting for it up to append_lock_wait
+  // (store_error after that). Off for tables whose writes reach the file
+  // only in a container's commits.
+  bool append_lock = true;
+  std::chrono::milliseconds append_lock_wait{5000};
 };
 
 class table {
@@ -188,7 +212,8 @@ class table {
 
   void set_auto_flush(bool on) { auto_flush_ = on; }
   bool auto_flush() const { return auto_flush_; }
-  // Writes every change to the file; no sync.
+  // Writes every change to the file; no sync. Gives back the append lock,
+  // unless an owner keeps it (below).
   void flush();
   void sync();
   // The transaction journal's access to the table's pages.
@@ -196,10 +221,39 @@ class table {
   // Re-reads the header and the record count after pages().discard().
   void reload_after_discard();
 
+  // The append lock, for an owner that writes a file of its own with the
+  // table's records (tagged_table and its index). claim_append_lock()
+  // takes it when the table does not hold it yet (a no-op without
+  // table_options::append_lock or when read-only) and returns true when
+  // somebody else had written the file: the table has then read its state
+  // anew, and the owner's own view (the index) must follow. Throws
+  // store_error when the lock is not had within append_lock_wait. After
+  // keep_append_lock(true), flush() and reload_after_discard() leave the
+  // lock held and the owner gives it back with release_append_lock() once
+  // its own file is written too.
+  bool claim_append_lock();
+  void release_append_lock();
+  void keep_append_lock(bool keep) { keep_lock_ = keep; }
+  // The file's modification time; known without asking the file system
+  // while the table holds the append lock, since only its own flushes
+  // change the file then.
+  std::int64_t file_mtime_ns();
+
  private:
   class write_scope;
   table(vfs& fs, std::filesystem::path path, table_options options);
   void load_state();
+  // What the file looked like when this table last read or wrote it, to
+  // tell another writer's change.
+  struct file_stamp {
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    bool operator==(const file_stamp&) const = default;
+  };
+  file_stamp stamp_now();
+  bool tracks_writers() const {
+    return options_.append_lock && options_.mode == open_mode::read_write;
+  }
   void begin_write();
   void end_write();
   std::uint64_t record_offset(std::uint32_t recno) const;
@@ -236,6 +290,9 @@ class table {
   bool stamped_ = false;  // the header's date and flags are set for this round of writes
   bool tail_ok_ = false;  // the file ends with the end-of-file byte right after the records
   bool failed_ = false;   // a failed write could not be undone: no more writes
+  bool locked_ = false;   // this table holds the append lock
+  bool keep_lock_ = false;
+  file_stamp stamp_;
   std::vector<char> scratch_;
 };
 

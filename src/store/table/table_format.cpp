@@ -316,14 +316,20 @@ table_layout derive_layout(const table_layout* base, std::span<const field_def> 
 }
 
 record_count_check check_record_count(const table_layout& layout, std::uint64_t file_size,
-                                      std::byte last_byte) {
+                                      std::byte last_byte,
+                                      const std::function<std::byte(std::uint32_t)>& flag_of) {
   record_count_check c;
   c.header_count = layout.head.record_count;
   const std::uint64_t data = file_size - layout.header_length();  // parse_layout checked the order
-  const std::uint64_t whole = data / layout.record_length();
-  c.records_in_file = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, UINT32_MAX));
-  c.usable = std::min(c.header_count, c.records_in_file);
-  std::uint64_t rest = data - whole * layout.record_length();
+  const std::uint64_t whole = std::min<std::uint64_t>(data / layout.record_length(), UINT32_MAX);
+  std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, c.header_count));
+  while (n < whole) {
+    const std::byte flag = flag_of(n + 1);
+    if (flag != std::byte{dbf::active_mark} && flag != std::byte{dbf::deleted_mark}) break;
+    ++n;
+  }
+  c.records_in_file = n;
+  std::uint64_t rest = data - std::uint64_t{n} * layout.record_length();
   if (rest > 0 && last_byte == std::byte{dbf::end_of_file}) --rest;
   c.cut_bytes = rest;
   return c;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,18 +77,22 @@ table_layout derive_layout(const table_layout* base, std::span<const field_def> 
 // How many records a file really holds. The header's count is trusted only
 // as far as whole records lie in the file: a count beyond the file (a cut
 // or half-written file) gives the whole records present, the cut record
-// being lost; a count below the file's records keeps to the count, because
-// bytes past it were never committed by a writer that updates the count
-// last. Reading never goes past either bound.
+// being lost. A count behind the file (a writer that stopped between
+// writing a record and counting it) is no reason to lose records: whole
+// records past it are records, as long as each begins with a deletion flag
+// (blank or '*'); the first that does not (the end-of-file byte, zeros)
+// ends the records. Reading never goes past either bound.
 struct record_count_check {
   std::uint32_t header_count = 0;
-  std::uint32_t records_in_file = 0;  // whole records between the header and the end
-  std::uint32_t usable = 0;           // min of the two
-  std::uint64_t cut_bytes = 0;        // bytes of a cut record at the end (the EOF byte excluded)
+  std::uint32_t records_in_file = 0;  // the records the table holds
+  std::uint64_t cut_bytes = 0;        // bytes after them that are no record (the EOF byte excluded)
   bool consistent() const { return header_count == records_in_file && cut_bytes == 0; }
 };
-// last_byte: the file's last byte, to tell the end-of-file mark from a cut record.
+// last_byte: the file's last byte, to tell the end-of-file mark from a cut
+// record; flag_of(n): the first byte of record n, asked only for records
+// past the header's count.
 record_count_check check_record_count(const table_layout& layout, std::uint64_t file_size,
-                                      std::byte last_byte);
+                                      std::byte last_byte,
+                                      const std::function<std::byte(std::uint32_t)>& flag_of);
 
 }  // namespace balnex::store

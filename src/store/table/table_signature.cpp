@@ -58,9 +58,11 @@ table_signature make_table_signature(const table_layout& layout, std::uint32_t r
   return s;
 }
 
-table_signature current_table_signature(vfs& fs, table& t) {
-  return make_table_signature(t.layout(), t.record_count_with_deleted(), t.pages().file().size(),
-                              fs.mtime_ns(t.path()));
+// After a flush the pager's size is the file's, and the table knows the
+// time while it holds its append lock: no need to ask the file system.
+table_signature current_table_signature(vfs&, table& t) {
+  return make_table_signature(t.layout(), t.record_count_with_deleted(), t.pages().size(),
+                              t.file_mtime_ns());
 }
 
 std::string describe_signature_difference(const table_signature& stored,

@@ -33,8 +33,8 @@ table_signature make_table_signature(const table_layout& layout, std::uint32_t r
 std::string describe_signature_difference(const table_signature& stored,
                                           const table_signature& now);
 
-// The signature of the table as its file is now (size and time from the
-// file system). Call it after the table's changes are flushed.
+// The signature of the table as its file is now. Call it after the table's
+// changes are flushed.
 table_signature current_table_signature(vfs& fs, table& t);
 
 }  // namespace balnex::store

@@ -113,8 +113,10 @@ void table::rewrite(const table_layout& layout,
 
 void table::reopen() {
   const bool keep_auto_flush = auto_flush_;
+  const bool keep_lock = keep_lock_;
   *this = open(*fs_, path_, options_);
   auto_flush_ = keep_auto_flush;
+  keep_lock_ = keep_lock;
 }
 
 void table::pack() {

@@ -28,6 +28,12 @@ class table::write_scope {
       // writes rather than work from a state it could not read back.
       t_.failed_ = true;
     }
+    if (t_.keep_lock_) return;
+    try {
+      t_.release_append_lock();
+    } catch (...) {
+      // Closing the file releases it in any case.
+    }
   }
 
  private:

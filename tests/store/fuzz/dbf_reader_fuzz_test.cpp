@@ -1,11 +1,9 @@
 // The fuzz body on seeded random damage of valid tables: short by default,
-// long with BALNEX_FULL_TESTS=1.
+// long with BALNEX_FULL_TESTS=1 (seeded_mutation.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <random>
-
 #include "store/fuzz/dbf_reader_fuzz_body.h"
+#include "store/fuzz/seeded_mutation.h"
 #include "store/store_test_support.h"
 
 namespace balnex::store {
@@ -31,40 +29,9 @@ std::vector<std::string> seeds() {
 }
 
 TEST(dbf_reader_fuzz, survives_seeded_damage) {
-  const char* full = std::getenv("BALNEX_FULL_TESTS");
-  const int rounds = full && std::string(full) == "1" ? 300'000 : 3'000;
-  const auto base = seeds();
-  std::mt19937 rng(20241025);
-  for (int i = 0; i < rounds; ++i) {
-    std::string b = base[static_cast<std::size_t>(i) % base.size()];
-    const int edits = 1 + static_cast<int>(rng() % 6);
-    for (int e = 0; e < edits; ++e) {
-      // Most damage goes to the header, where the structure lives.
-      const std::size_t span = rng() % 4 == 0 ? b.size() : std::min<std::size_t>(b.size(), 64);
-      if (b.empty()) break;
-      const std::size_t at = rng() % span;
-      switch (rng() % 5) {
-        case 0:
-          b[at] = static_cast<char>(rng());
-          break;
-        case 1:
-          b[at] = static_cast<char>(b[at] ^ (1 << (rng() % 8)));
-          break;
-        case 2:
-          b.resize(rng() % (b.size() + 1));
-          break;
-        case 3:
-          b.insert(at, 1, static_cast<char>(rng()));
-          break;
-        default:
-          b[at] = "\x00\x0D\x1A\xFF *"[rng() % 6];
-          break;
-      }
-    }
-    ASSERT_EQ(fuzz::dbf_reader_fuzz_one(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()),
-              0)
-        << "round " << i;
-  }
+  // Most damage goes to the header, where the structure lives.
+  fuzz::feed_damaged_seeds(seeds(), 20241025, 0, 64, std::string_view("\x00\x0D\x1A\xFF *", 6),
+                           fuzz::dbf_reader_fuzz_one);
 }
 
 }  // namespace

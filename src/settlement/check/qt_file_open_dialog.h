@@ -1,0 +1,23 @@
+// qt_file_open_dialog: the real file_open_dialog, Qt's own file dialog
+// (not the desktop's, so it speaks Hungarian with the rest of the program
+// and behaves alike everywhere) over a parent window. It lists only the
+// request's kinds of file, in either letter case, and lets the user take
+// only a file that exists. Qt's dialog never changes the current folder.
+#pragma once
+
+#include "platform/file_open_dialog.h"
+
+class QWidget;
+
+namespace balnex::settlement::check {
+
+class qt_file_open_dialog final : public platform::file_open_dialog {
+ public:
+  explicit qt_file_open_dialog(QWidget* parent) : parent_(parent) {}
+  std::optional<std::filesystem::path> choose(const platform::file_open_request& request) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace balnex::settlement::check
