@@ -7,7 +7,7 @@
 // without a sync: it tells the other processes of the container that their
 // cached pages are stale, where the last complete journal frame ends, and
 // which page history records count. The snapshot slots say which state
-// each desk's caches show (snapshot_pages.h). None of it needs to survive a
+// each desk's caches show (snapshot_vfs.h). None of it needs to survive a
 // power loss, since recovery on open reads the journal itself and no desk
 // outlives the loss, so nothing there has a checksum: a torn value only
 // looks like a change.
@@ -62,7 +62,7 @@ container_state read_container_state(vfs_file& file);
 void write_container_state(vfs_file& file, const container_state& state);
 
 // The snapshot slots: the change counter whose state each desk's caches
-// show (snapshot_pages.h), by slot; nullopt for a free slot. One read.
+// show (snapshot_vfs.h), by slot; nullopt for a free slot. One read.
 std::array<std::optional<std::uint64_t>, container_header_format::slot_count> read_snapshot_slots(
     vfs_file& file);
 void write_snapshot_slot(vfs_file& file, std::size_t slot, std::optional<std::uint64_t> state);

@@ -1,7 +1,7 @@
 // page_history: the container's page history (balnex.pgh): the pages a
 // commit overwrote in the table and index files, as they were before it,
 // so that a desk whose caches show an older state reads that state still
-// (snapshot_pages.h says who writes and reads it, and when).
+// (snapshot_vfs.h says who writes and reads it, and when).
 //
 // A record holds the pages of one commit, as the files were in state s
 // (the change counter before the commit); it is appended by the committer,
