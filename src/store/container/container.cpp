@@ -9,6 +9,7 @@
 #include "store/container/container_header.h"
 #include "store/container/journal_replay.h"
 #include "store/file/lock_offsets.h"
+#include "store/file/lock_probe.h"
 #include "store/index/index_path.h"
 #include "store/cursor/table_lookup.h"
 #include "store/file/file_name_case.h"
@@ -132,6 +133,9 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   const auto dct = cf::in(folder, cf::header);
   const auto jnl = cf::in(folder, cf::journal);
   if (!fs.exists(dct)) throw store_error(folder.string() + ": there is no container here");
+  // Before anything: a folder whose locks do not hold between desks would
+  // let two of them overwrite each other unseen.
+  require_shared_locks(fs, dct);
   c->header_ = fs.open(dct, open_mode::read_write);
   // Whether another process has the container open: taken exclusively
   // first, then made shared (one call on one handle, so nobody can slip in

@@ -56,6 +56,9 @@
 //  - snapshot_slot_lock(i): exclusive while a process owns snapshot slot i
 //    of the header (snapshot_vfs.h); a slot whose lock is free belongs to
 //    no living process, whatever its bytes say.
+//  - probe_byte: taken for a moment by lock_probe.h when the container
+//    is opened, to see that the file system gives locks that hold between
+//    two handles.
 //  - value_lock(slot, v): exclusive while a transaction holds value v of a
 //    series of unique values (transaction_engine::take_unique_value), one
 //    slot per series name; single attempts, a value held elsewhere is
@@ -73,6 +76,7 @@ inline constexpr std::uint64_t open_byte = 0x7FFFFFFE;
 
 inline constexpr std::uint64_t commit_byte = 0x7FFFFFF0;
 inline constexpr std::uint64_t container_open_byte = 0x7FFFFFF1;
+inline constexpr std::uint64_t probe_byte = 0x7FFFFFF2;
 
 static_assert(record_lock_base + max_lockable_record < append_byte,
               "record locks stay clear of the append and open bytes");

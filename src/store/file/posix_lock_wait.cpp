@@ -32,8 +32,8 @@ extern "C" void on_wait_signal(int) {}
 // ENOSYS), or open-file-description locks unknown to the kernel (EINVAL).
 [[noreturn]] void fail_lock(const std::filesystem::path& path, int err) {
   if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL)
-    throw lock_unsupported(path.string() + ": lock: the file system gives no byte-range locks: " +
-                           std::strerror(err));
+    throw lock_unsupported(path, std::string("lock: the file system gives no byte-range locks: ") +
+                                     std::strerror(err));
   fail(path, "lock", err);
 }
 

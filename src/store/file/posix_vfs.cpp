@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
 #include "store/file/posix_lock_wait.h"
+#include "store/file/share_mounts.h"
 #include "store/file/vfs.h"
 
 namespace balnex::store {
@@ -170,6 +173,15 @@ class posix_vfs_impl final : public vfs {
     }
     if (ec) throw store_error(dir.string() + ": list folder: " + ec.message());
     return out;
+  }
+
+  std::optional<std::string> sharing_problem(const std::filesystem::path& folder) override {
+    std::ifstream in("/proc/self/mountinfo");
+    if (!in) return std::nullopt;  // not Linux: nothing known against the folder
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::error_code ec;
+    const auto where = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
+    return mount_lock_problem(text, ec ? folder : where);
   }
 
  private:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,15 @@ class store_error : public std::runtime_error {
 // locks the engine rests on. docs/file-share.md.
 class lock_unsupported : public store_error {
  public:
-  using store_error::store_error;
+  lock_unsupported(std::filesystem::path where, const std::string& why)
+      : store_error(where.string() + ": " + why), where_(std::move(where)), why_(why) {}
+  // The file or folder, and what is wrong with its locks.
+  const std::filesystem::path& where() const { return where_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::filesystem::path where_;
+  std::string why_;
 };
 
 // Another process kept the container's commit lock for longer than the
@@ -126,6 +135,11 @@ class vfs {
   // empty when it does not exist or is not a folder. Lets the engine find
   // names without regard to letter case. A vfs that cannot list throws.
   virtual std::vector<folder_entry> list_folder(const std::filesystem::path& folder);
+  // What the file system under `folder` is known not to give that several
+  // processes sharing it need (locks that reach every computer, caches
+  // that show the others' writes; share_mounts.h), in words; nullopt when
+  // nothing is known against it. The real vfs reads the system's mounts.
+  virtual std::optional<std::string> sharing_problem(const std::filesystem::path& folder);
 };
 
 // The real file system of this machine.
