@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "store/container/commit_conflict.h"
@@ -372,6 +373,39 @@ TEST_F(desks_test, a_transaction_reads_the_state_it_began_on_from_pages_read_lat
   EXPECT_TRUE(db->transactions().commit().reapplied);
   EXPECT_EQ(occasions.record_count_with_deleted(), 7u * 30);
   EXPECT_EQ(tag_problems(b), "");
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// A desk that looks again after another desk's commits reads only the
+// pages those commits overwrote, and keeps every other page it had: what
+// it shows then is what a desk opening the folder afresh reads.
+TEST_F(desks_test, a_desk_catching_up_shows_exactly_what_a_fresh_desk_reads) {
+  desk a(fs);
+  desk b(fs);
+  std::mt19937 rng(7);
+  int serial = 6;
+  for (int round = 0; round < 30; ++round) {
+    // b has read every record, so its caches hold every page.
+    EXPECT_EQ(testing::snapshot(*b.areas).size(), 4u);
+    a.tx().begin();
+    tagged_table& occasions = a.area("forgdat").table();
+    for (int k = 0; k < 5; ++k) {
+      const std::uint32_t r = 1 + rng() % occasions.record_count_with_deleted();
+      occasions.replace_number(r, "kvaft", Decimal(static_cast<int>(rng() % 1000)));
+      if (rng() % 3 == 0) occasions.delete_record(r);
+    }
+    if (rng() % 2 == 0) append_prescription(*a.areas, serial++);
+    a.tx().commit();
+    b.tx().refresh();
+    desk fresh(fs);
+    ASSERT_EQ(testing::snapshot(*b.areas), testing::snapshot(*fresh.areas)) << "round " << round;
+    ASSERT_EQ(tag_problems(*b.areas), "") << "round " << round;
+  }
 }
 
 }  // namespace

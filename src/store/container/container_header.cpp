@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/file/little_endian.h"
 
 namespace balnex::store {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/container/journal_crc.h"
 #include "store/file/little_endian.h"
 #include "store/file/pager.h"
 
@@ -17,6 +16,7 @@ page_history::page_history(vfs& fs, const std::filesystem::path& path)
 void page_history::restart() {
   file_->truncate(0);
   pages_.clear();
+  by_state_.clear();
   indexed_end_ = 0;
   indexed_until_ = 0;
 }
@@ -52,7 +52,6 @@ void page_history::append(std::uint64_t restart, std::uint64_t state,
   put_le(h + 8, restart, 8);
   put_le(h + 16, state, 8);
   put_le(h + 24, all.size(), 4);
-  put_le(h + 28, crc32(buffer_), 4);
   file_->write_at(file_->size(), buffer_);
 }
 
@@ -61,24 +60,26 @@ void page_history::append(std::uint64_t restart, std::uint64_t state,
 void page_history::scan(std::uint64_t restart, std::uint64_t until) {
   if (restart != indexed_restart_) {
     pages_.clear();
+    by_state_.clear();
     indexed_restart_ = restart;
     indexed_end_ = 0;
     indexed_until_ = 0;
   }
-  if (indexed_until_ >= until) return;
-  for (;;) {
+  // Records of the states asked for were written whole before the change
+  // counter moved past them, which is what `until` comes from; the record
+  // of a commit under way (its state is `until` or later, or its header
+  // not yet of this restart) ends the scan before its body is read.
+  while (indexed_until_ < until) {
     std::array<std::byte, f::record_header> h{};
     if (file_->read_at(indexed_end_, h) != h.size()) return;
     const std::uint64_t length = get_le(h.data() + 4, 4);
+    const std::uint64_t state = get_le(h.data() + 16, 8);
     if (get_le(h.data(), 4) != f::magic || get_le(h.data() + 8, 8) != restart ||
-        length < f::record_header)
+        length < f::record_header || state >= until)
       return;
     buffer_.resize(length);
-    if (file_->read_at(indexed_end_, buffer_) != length) return;
-    const std::uint32_t crc = static_cast<std::uint32_t>(get_le(h.data() + 28, 4));
-    std::memset(buffer_.data() + 28, 0, 4);
-    if (crc32(buffer_) != crc) return;  // being written: a state not asked for yet
-    const std::uint64_t state = get_le(h.data() + 16, 8);
+    if (file_->read_at(indexed_end_, buffer_) != length)
+      throw store_error("page history: a record was cut short while read");
     const std::uint64_t entries = get_le(h.data() + 24, 4);
     std::size_t at = f::record_header;
     for (std::uint64_t e = 0; e < entries; ++e) {
@@ -88,6 +89,8 @@ void page_history::scan(std::uint64_t restart, std::uint64_t until) {
       const std::uint64_t index = get_le(buffer_.data() + at, 4);
       const auto count = static_cast<std::uint16_t>(get_le(buffer_.data() + at + 4, 2));
       at += 6;
+      auto& changed = by_state_[state][name];
+      if (index != f::stat_page) changed.push_back(index);
       pages_[{std::move(name), index}].push_back({state, indexed_end_ + at, count});
       at += count;
     }
@@ -119,6 +122,26 @@ std::optional<page_history::file_stat> page_history::find_stat(std::uint64_t res
     return file_stat{get_le(b.data(), 8), static_cast<std::int64_t>(get_le(b.data() + 8, 8))};
   }
   return std::nullopt;
+}
+
+std::optional<page_history::changed_pages> page_history::changed_since(std::uint64_t restart,
+                                                                       std::uint64_t since,
+                                                                       std::uint64_t until) {
+  scan(restart, until);
+  changed_pages out;
+  for (std::uint64_t s = since; s < until; ++s) {
+    const auto it = by_state_.find(s);
+    if (it == by_state_.end()) return std::nullopt;
+    for (const auto& [file, pages] : it->second) {
+      auto& all = out[file];
+      all.insert(all.end(), pages.begin(), pages.end());
+    }
+  }
+  for (auto& [file, pages] : out) {
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  }
+  return out;
 }
 
 std::optional<std::size_t> page_history::find(std::uint64_t restart, const std::string& file,

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -33,7 +34,7 @@ namespace page_history_format {
 inline constexpr std::uint32_t magic = 0x48505842;  // "BXPH" little-endian
 inline constexpr std::size_t record_header = 32;
 // u32 magic, u32 length (whole record), u64 restart, u64 state, u32
-// entries, u32 CRC-32 of the record with this field zero; then each entry:
+// entries, u32 zero; then each entry:
 // u16 name length, the name, u32 page number, u16 byte count, the bytes.
 // An entry whose page number is stat_page holds the file's size (u64) and
 // modification stamp (i64) in that state instead.
@@ -76,6 +77,12 @@ class page_history {
   // The size and stamp `file` had in state `since`, as find() tells pages.
   std::optional<file_stat> find_stat(std::uint64_t restart, const std::string& file,
                                      std::uint64_t since, std::uint64_t until);
+  // The pages of each file that the commits from state `since` to `until`
+  // overwrote; nullopt unless a record of every one of those states is
+  // there (a commit that kept no history, an index built anew).
+  using changed_pages = std::map<std::string, std::vector<std::uint64_t>>;
+  std::optional<changed_pages> changed_since(std::uint64_t restart, std::uint64_t since,
+                                             std::uint64_t until);
 
  private:
 
@@ -94,6 +101,7 @@ class page_history {
     std::uint16_t count;
   };
   std::map<std::pair<std::string, std::uint64_t>, std::vector<older>> pages_;
+  std::map<std::uint64_t, changed_pages> by_state_;  // the pages each state's record holds
   const std::vector<older>* older_of(std::uint64_t restart, const std::string& file,
                                      std::uint64_t index, std::uint64_t until);
 };

@@ -137,9 +137,11 @@ void transaction_engine::catch_up_locked() {
   if (state_ == state::active ? any_changes() : state_ != state::idle) return;
   const container_state now = read_container_state(*header_);
   if (now.change_counter == seen_counter_) return;
+  const auto changed = changed_since_seen(now);
   seen_counter_ = now.change_counter;
   bool rebuilt = false;
-  for (transaction_member* m : members_) rebuilt = m->reload_from_files() || rebuilt;
+  for (transaction_member* m : members_)
+    rebuilt = m->reload_from_files(changed ? &*changed : nullptr) || rebuilt;
   if (rebuilt) files_rewritten_locked();
   names_complete_ = false;
   publish_seen();

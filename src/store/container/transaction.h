@@ -234,7 +234,9 @@ class transaction_engine {
   void invalidate_frame(std::uint64_t at);
   void abandon_locked();
   void checkpoint_locked();
-  bool reapply_locked(std::vector<table_moves>& moves);
+  bool reapply_locked(std::vector<table_moves>& moves,
+                      const page_history::changed_pages* changed);
+  std::optional<page_history::changed_pages> changed_since_seen(const container_state& now);
   void release_value_locks() noexcept;
   void claim_slot();
   void publish_seen();

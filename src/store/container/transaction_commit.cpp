@@ -163,11 +163,21 @@ void transaction_engine::abandon_locked() {
 // The transaction's changes made again on the tables as another process
 // has left them (journal.h, "Commits over another process's commit").
 // REQUIRES the commit lock and no conflicts.
-bool transaction_engine::reapply_locked(std::vector<table_moves>& moves) {
+bool transaction_engine::reapply_locked(std::vector<table_moves>& moves,
+                                        const page_history::changed_pages* changed) {
   bool rebuilt = false;
   for (transaction_member* m : members_)
-    rebuilt = (m->has_changes() ? m->reapply(moves) : m->reload_from_files()) || rebuilt;
+    rebuilt =
+        (m->has_changes() ? m->reapply(moves, changed) : m->reload_from_files(changed)) || rebuilt;
   return rebuilt;
+}
+
+// What the commits between this process's state and `now` overwrote, when
+// the page history knows it whole. REQUIRES the commit lock.
+std::optional<page_history::changed_pages> transaction_engine::changed_since_seen(
+    const container_state& now) {
+  if (!history_ || now.change_counter <= seen_counter_) return std::nullopt;
+  return history_->changed_since(now.history_restart, seen_counter_, now.change_counter);
 }
 
 commit_outcome transaction_engine::commit() {
@@ -210,7 +220,8 @@ commit_outcome transaction_engine::commit() {
       names_complete_ = false;
       for (transaction_member* m : members_) m->take_conflicts(conflicts);
       if (conflicts.empty()) {
-        if (reapply_locked(outcome.moves)) {
+        const auto changed = changed_since_seen(st);
+        if (reapply_locked(outcome.moves, changed ? &*changed : nullptr)) {
           // No frame from before the index's new build may follow it.
           files_rewritten_locked();
           st = read_container_state(*header_);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store/container/commit_conflict.h"
+#include "store/container/page_history.h"
 #include "store/file/pager.h"
 #include "store/index/tagged_table.h"
 
@@ -50,7 +51,11 @@ class transaction_member {
   // every change the member holds, and read the state again. True when an
   // index did not fit its table and was built anew, straight into its file
   // (the engine then empties the journal: index_rebuilt_locked).
-  [[nodiscard]] virtual bool reload_from_files() = 0;
+  // With `changed` (the page history's account of what the other
+  // processes' commits overwrote since this process last read), only those
+  // pages are read again, and a member none of whose files changed keeps
+  // everything but its own changes.
+  [[nodiscard]] virtual bool reload_from_files(const page_history::changed_pages* changed = nullptr) = 0;
   // The transaction has ended: release the record locks it held.
   virtual void release_locks() = 0;
 
@@ -69,7 +74,8 @@ class transaction_member {
   // records whole. Adds the appended records that got other numbers.
   // REQUIRES the commit lock; take_conflicts() found none. True as for
   // reload_from_files().
-  [[nodiscard]] virtual bool reapply(std::vector<table_moves>& moves) = 0;
+  [[nodiscard]] virtual bool reapply(std::vector<table_moves>& moves,
+                                     const page_history::changed_pages* changed) = 0;
 };
 
 }  // namespace balnex::store

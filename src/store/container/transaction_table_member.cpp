@@ -45,8 +45,24 @@ void table_member::discard_changes() {
   table_->discard();
 }
 
-bool table_member::reload_from_files() {
+bool table_member::reload_from_files(const page_history::changed_pages* changed) {
   log_ = {};
+  return reread(changed);
+}
+
+bool table_member::reread(const page_history::changed_pages* changed) {
+  if (changed) {
+    static const std::vector<std::uint64_t> none;
+    const auto t = changed->find(table_name_);
+    const auto i = changed->find(index_name_);
+    if (t == changed->end() && i == changed->end()) {
+      if (has_changes()) table_->discard();
+      return false;
+    }
+    if (table_->refresh_pages(t == changed->end() ? none : t->second,
+                              i == changed->end() ? none : i->second))
+      return false;
+  }
   const std::uint64_t builds = table_->index_builds();
   table_->refresh();
   return table_->index_builds() != builds;
@@ -129,8 +145,9 @@ struct flag_scope {
 
 }  // namespace
 
-bool table_member::reapply(std::vector<table_moves>& moves) {
-  if (!log_.open) return reload_from_files();
+bool table_member::reapply(std::vector<table_moves>& moves,
+                           const page_history::changed_pages* changed) {
+  if (!log_.open) return reload_from_files(changed);
   // The changes, out of the pages that hold them.
   struct rewrite {
     std::uint32_t recno;
@@ -148,9 +165,7 @@ bool table_member::reapply(std::vector<table_moves>& moves) {
     appends.emplace_back(table_->record(r).bytes());
   const bool zapped = log_.zapped;
 
-  const std::uint64_t builds = table_->index_builds();
-  table_->refresh();
-  const bool rebuilt = table_->index_builds() != builds;
+  const bool rebuilt = reread(changed);
   record_log log;
   log.open = true;
   log.zapped = zapped;

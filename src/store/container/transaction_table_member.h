@@ -45,14 +45,20 @@ class table_member final : public transaction_member, private write_listener {
 
   // Whether the table holds changes no commit has written yet.
   bool has_changes() override;
+  // The first of the records this transaction appended (past the last
+  // record when it appended none).
+  std::uint32_t first_own_record() const {
+    return log_.open ? log_.base_count + 1 : table_->record_count_with_deleted() + 1;
+  }
 
   void journal_files(std::vector<file_pages>& out) override;
   void write_committed() override;
   void discard_changes() override;
-  bool reload_from_files() override;
+  bool reload_from_files(const page_history::changed_pages* changed = nullptr) override;
   void release_locks() override;
   void take_conflicts(std::vector<conflicting_record>& out) override;
-  bool reapply(std::vector<table_moves>& moves) override;
+  bool reapply(std::vector<table_moves>& moves,
+               const page_history::changed_pages* changed) override;
 
  private:
   void before_write() override;
@@ -60,6 +66,9 @@ class table_member final : public transaction_member, private write_listener {
   void write_failed() noexcept override;
   void before_record_change(std::uint32_t recno) override;
   void before_zap() override;
+  // The table read anew, as reload_from_files() says; true when its index
+  // was built anew.
+  bool reread(const page_history::changed_pages* changed);
 
   struct record_log {
     bool open = false;

@@ -136,16 +136,20 @@ std::uint64_t work_area::take_next_value(std::string_view tag, std::string_view 
   const std::string series =
       container_->journal_name(path()).value_or(path().string()) + ":" + std::string(tag);
   return container_->transactions().take_unique_value(series, [&](bool from_files) {
-    std::uint64_t highest = highest_in(*table_, tag, f, where);
-    if (from_files) {
-      // Another desk committed while this transaction was open: its values
-      // are in the files, which this transaction's pages do not show. Read
-      // under the commit lock, so the files are whole.
-      table_options o;
-      o.mode = open_mode::read_only;
-      o.cache_pages = 64;
-      tagged_table now(owner_->files_, path(), table_->current_tag_defs(), o);
-      highest = std::max(highest, highest_in(now, tag, f, where));
+    if (!from_files) return highest_in(*table_, tag, f, where);
+    // Another desk committed while this transaction was open: its values
+    // are in the files, which this transaction's pages do not show, and
+    // this transaction's own are in the records it appended. The files are
+    // read under the commit lock, so they are whole.
+    table_options o;
+    o.mode = open_mode::read_only;
+    o.cache_pages = 64;
+    tagged_table now(owner_->files_, path(), table_->current_tag_defs(), o);
+    std::uint64_t highest = highest_in(now, tag, f, where);
+    for (std::uint32_t r = member_->first_own_record(); r <= table_->record_count_with_deleted();
+         ++r) {
+      if (table_->is_deleted(r)) continue;
+      if (auto n = series_number(table_->record(r), f, where)) highest = std::max(highest, *n);
     }
     return highest;
   });

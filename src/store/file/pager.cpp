@@ -376,6 +376,36 @@ void pager::invalidate() {
   m.file_size = m.size = m.backing = m.file->size();
 }
 
+void pager::invalidate(std::span<const std::uint64_t> changed) {
+  auto& m = *impl_;
+  if (m.dirty_count > 0 || m.size != m.file_size)
+    throw store_error("pager: pages refreshed with changes not flushed");
+  m.forget_shortcut();
+  m.last_miss = UINT64_MAX;
+  const std::uint64_t size = m.file->size();
+  auto drop = [&](std::unordered_map<std::uint64_t, impl::page>::iterator it) {
+    m.lru.erase(it->second.lru);
+    if (m.spare.size() < max_spare) m.spare.push_back(std::move(it->second.bytes));
+    m.pages.erase(it);
+  };
+  for (const std::uint64_t idx : changed) {
+    if (auto it = m.pages.find(idx); it != m.pages.end()) drop(it);
+  }
+  // A page that reached past the file's end held zeros there (invariant
+  // 1): it is read again, as is anything past a shorter end.
+  const std::uint64_t keep_below = std::min(size, m.backing) / ps;
+  for (auto it = m.pages.begin(); it != m.pages.end();) {
+    if (it->first >= keep_below) {
+      auto next = std::next(it);
+      drop(it);
+      it = next;
+    } else {
+      ++it;
+    }
+  }
+  m.file_size = m.size = m.backing = size;
+}
+
 vfs_file& pager::file() { return *impl_->file; }
 
 }  // namespace balnex::store

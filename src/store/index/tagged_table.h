@@ -257,6 +257,13 @@ class tagged_table {
   void sync();
   void discard();
   void refresh();
+  // refresh() when another process changed only these pages of the table
+  // and of its index (the container's page history says which): every
+  // other cached page stays, changes not flushed are forgotten, the state
+  // is read anew. False when the index turns out not to fit any more: the
+  // caller refreshes the long way then.
+  [[nodiscard]] bool refresh_pages(std::span<const std::uint64_t> table_pages,
+                                   std::span<const std::uint64_t> index_pages);
   pager& table_pages() { return table_.pages(); }
   pager* index_pages() { return index_ ? &index_->pages() : nullptr; }
 
@@ -273,6 +280,7 @@ class tagged_table {
   std::string key_problem(const tag_def& tag) const;  // empty when the table can key the tag
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
+  bool same_tags_as_compiled() const;
   void adopt_index(std::unique_ptr<index_file> index);
   void sync_rebuilt_index();
   std::unique_ptr<index_file> new_index_file();
