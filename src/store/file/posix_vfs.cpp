@@ -148,7 +148,9 @@ class posix_vfs_impl final : public vfs {
     int rc = ::fsync(fd);
     int err = errno;
     ::close(fd);
-    if (rc != 0) fail(dir, "sync folder", err);
+    // A file system that cannot sync a folder (some network shares) makes
+    // its folder changes durable on the server as it does them.
+    if (rc != 0 && err != EINVAL && err != EOPNOTSUPP) fail(dir, "sync folder", err);
   }
 
   std::int64_t mtime_ns(const std::filesystem::path& path) override {
