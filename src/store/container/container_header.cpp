@@ -27,16 +27,18 @@ std::optional<std::uint64_t> decode_container_generation(std::span<const std::by
 }
 
 container_state read_container_state(vfs_file& file) {
-  std::array<std::byte, 24> b{};
+  std::array<std::byte, 32> b{};
   if (file.read_at(h_change_counter, b) != b.size()) return {};
-  return {get_le(b.data(), 8), get_le(b.data() + 8, 8), get_le(b.data() + 16, 8)};
+  return {get_le(b.data(), 8), get_le(b.data() + 8, 8), get_le(b.data() + 16, 8),
+          get_le(b.data() + 24, 8)};
 }
 
 void write_container_state(vfs_file& file, const container_state& state) {
-  std::array<std::byte, 24> b{};
+  std::array<std::byte, 32> b{};
   put_le(b.data(), state.change_counter, 8);
   put_le(b.data() + 8, state.journal_end, 8);
   put_le(b.data() + 16, state.history_restart, 8);
+  put_le(b.data() + 24, state.history_end, 8);
   file.write_at(h_change_counter, b);
 }
 

@@ -36,6 +36,7 @@ inline constexpr std::size_t h_reserved2 = 28;       // u32, 0
 inline constexpr std::size_t h_change_counter = 32;  // u64: bumped by every commit
 inline constexpr std::size_t h_journal_end = 40;     // u64: end of the last complete frame
 inline constexpr std::size_t h_history_restart = 48;  // u64: the page history's restart number
+inline constexpr std::size_t h_history_end = 56;      // u64: where its next record goes
 inline constexpr std::size_t h_slots = 64;  // slot_count u64: each desk's snapshot + 1, 0: none
 inline constexpr std::size_t slot_count = 32;
 inline constexpr std::size_t file_size = 512;  // the rest is zeros
@@ -46,6 +47,7 @@ struct container_state {
   std::uint64_t change_counter = 0;
   std::uint64_t journal_end = 0;
   std::uint64_t history_restart = 0;
+  std::uint64_t history_end = 0;
   friend bool operator==(const container_state&, const container_state&) = default;
 };
 
@@ -57,7 +59,7 @@ std::array<std::byte, container_header_format::file_size> encode_container_heade
 // (another format, damaged, too short).
 std::optional<std::uint64_t> decode_container_generation(std::span<const std::byte> bytes);
 
-// The state part, read and written in one call each (24 bytes).
+// The state part, read and written in one call each (32 bytes).
 container_state read_container_state(vfs_file& file);
 void write_container_state(vfs_file& file, const container_state& state);
 

@@ -13,17 +13,9 @@ namespace f = page_history_format;
 page_history::page_history(vfs& fs, const std::filesystem::path& path)
     : file_(fs.exists(path) ? fs.open(path, open_mode::read_write) : fs.create(path)) {}
 
-void page_history::restart() {
-  file_->truncate(0);
-  pages_.clear();
-  by_state_.clear();
-  indexed_end_ = 0;
-  indexed_until_ = 0;
-}
-
-void page_history::append(std::uint64_t restart, std::uint64_t state,
-                          std::span<const page> pages,
-                          const std::map<std::string, file_stat>& stats) {
+std::uint64_t page_history::write(std::uint64_t restart, std::uint64_t state, std::uint64_t at,
+                                  std::span<const page> pages,
+                                  const std::map<std::string, file_stat>& stats) {
   buffer_.assign(f::record_header, std::byte{0});
   std::array<std::byte, 16> stat_bytes{};
   std::vector<page> all(pages.begin(), pages.end());
@@ -36,9 +28,9 @@ void page_history::append(std::uint64_t restart, std::uint64_t state,
     all.push_back({name, f::stat_page, stat_store.back()});
   }
   for (const page& p : all) {
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + 2 + p.file.size() + 4 + 2 + p.bytes.size());
-    std::byte* b = buffer_.data() + at;
+    const std::size_t from = buffer_.size();
+    buffer_.resize(from + 2 + p.file.size() + 4 + 2 + p.bytes.size());
+    std::byte* b = buffer_.data() + from;
     put_le(b, p.file.size(), 2);
     std::memcpy(b + 2, p.file.data(), p.file.size());
     b += 2 + p.file.size();
@@ -52,7 +44,8 @@ void page_history::append(std::uint64_t restart, std::uint64_t state,
   put_le(h + 8, restart, 8);
   put_le(h + 16, state, 8);
   put_le(h + 24, all.size(), 4);
-  file_->write_at(file_->size(), buffer_);
+  file_->write_at(at, buffer_);
+  return at + buffer_.size();
 }
 
 // Reads the records from where the last scan stopped, as far as they are

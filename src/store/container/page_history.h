@@ -57,13 +57,14 @@ class page_history {
   page_history(vfs& fs, const std::filesystem::path& path);
 
   // ---- The committer's side (under the commit lock) ----
-  // Cuts the file to nothing: records of earlier restarts stop counting.
-  void restart();
-  bool empty() { return file_->size() == 0; }
-  // Appends the pages as they are in state `state`, and each file's size
-  // and stamp; no sync.
-  void append(std::uint64_t restart, std::uint64_t state, std::span<const page> pages,
-              const std::map<std::string, file_stat>& stats);
+  // Writes the pages as they are in state `state`, and each file's size
+  // and stamp, at `at` (the end the container header records); no sync.
+  // Returns the new end. A restart starts again at 0 with a new restart
+  // number: the file keeps its length, so that a record never grows it
+  // once it has reached its size, and what lies past the new records
+  // belongs to an older restart and does not count.
+  std::uint64_t write(std::uint64_t restart, std::uint64_t state, std::uint64_t at,
+                      std::span<const page> pages, const std::map<std::string, file_stat>& stats);
 
   // ---- A reader's side ----
   // The bytes the page `index` of `file` had in state `since`, when a

@@ -143,8 +143,19 @@ void transaction_engine::catch_up_locked() {
   for (transaction_member* m : members_)
     rebuilt = m->reload_from_files(changed ? &*changed : nullptr) || rebuilt;
   if (rebuilt) files_rewritten_locked();
-  names_complete_ = false;
+  note_names(changed);
   publish_seen();
+}
+
+// The journal holds the other processes' frames: a checkpoint syncs their
+// files too, which the page history names (or, when it cannot, the
+// checkpoint reads the names from the journal).
+void transaction_engine::note_names(const std::optional<page_history::changed_pages>& changed) {
+  if (!changed) {
+    names_complete_ = false;
+    return;
+  }
+  for (const auto& [name, pages] : *changed) names_.insert(name);
 }
 
 void transaction_engine::look() {

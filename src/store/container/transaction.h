@@ -237,6 +237,7 @@ class transaction_engine {
   bool reapply_locked(std::vector<table_moves>& moves,
                       const page_history::changed_pages* changed);
   std::optional<page_history::changed_pages> changed_since_seen(const container_state& now);
+  void note_names(const std::optional<page_history::changed_pages>& changed);
   void release_value_locks() noexcept;
   void claim_slot();
   void publish_seen();

@@ -73,10 +73,12 @@ std::size_t transaction_engine::recover(recovery how, journal_file_filter belong
     st.journal_end = journal::frames_start;
     write_container_state(*header_, st);
   }
-  seen_counter_ = st.change_counter;
   // Alone: no desk reads an older state, and slots left by desks that died
   // say nothing.
-  history_->restart();
+  ++st.history_restart;
+  st.history_end = 0;
+  write_container_state(*header_, st);
+  seen_counter_ = st.change_counter;
   for (std::size_t i = 0; i < container_header_format::slot_count; ++i)
     if (i != slot_) write_snapshot_slot(*header_, i, std::nullopt);
   publish_seen();

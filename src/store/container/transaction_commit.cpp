@@ -217,10 +217,10 @@ commit_outcome transaction_engine::commit() {
       write_container_state(*header_, st);
     }
     if (moved) {
-      names_complete_ = false;
       for (transaction_member* m : members_) m->take_conflicts(conflicts);
       if (conflicts.empty()) {
         const auto changed = changed_since_seen(st);
+        note_names(changed);
         if (reapply_locked(outcome.moves, changed ? &*changed : nullptr)) {
           // No frame from before the index's new build may follow it.
           files_rewritten_locked();

@@ -109,10 +109,10 @@ void transaction_engine::keep_older_pages(container_state& st) {
     }
     others = true;
   }
-  if (all_current && !history_->empty()) {
+  if (all_current && st.history_end > 0) {
     // Nobody needs a state before this one.
     ++st.history_restart;
-    history_->restart();
+    st.history_end = 0;
     write_container_state(*header_, st);
   }
   if (!others) return;
@@ -145,7 +145,11 @@ void transaction_engine::keep_older_pages(container_state& st) {
   }
   for (std::size_t i = 0; i < older_pages_.size(); ++i)
     older_pages_[i].bytes = std::span(older_bytes_).subspan(spans[i].first, spans[i].second);
-  history_->append(st.history_restart, st.change_counter, older_pages_, stats);
+  // The end reaches the header with the commit's change counter, before
+  // the files are written; a commit that fails before leaves it, and the
+  // next one writes over its record.
+  st.history_end =
+      history_->write(st.history_restart, st.change_counter, st.history_end, older_pages_, stats);
 }
 
 }  // namespace balnex::store
