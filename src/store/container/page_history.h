@@ -34,10 +34,11 @@ namespace page_history_format {
 inline constexpr std::uint32_t magic = 0x48505842;  // "BXPH" little-endian
 inline constexpr std::size_t record_header = 32;
 // u32 magic, u32 length (whole record), u64 restart, u64 state, u32
-// entries, u32 zero; then each entry:
-// u16 name length, the name, u32 page number, u16 byte count, the bytes.
-// An entry whose page number is stat_page holds the file's size (u64) and
-// modification stamp (i64) in that state instead.
+// entries, u32 length of the directory; then the directory, each entry
+// u16 name length, the name, u32 page number, u16 byte count, u32 offset of
+// its bytes in the record; then the bytes. An entry whose page number is
+// stat_page holds the file's size (u64) and modification stamp (i64) in
+// that state instead of a page.
 inline constexpr std::uint32_t stat_page = 0xFFFFFFFF;
 }  // namespace page_history_format
 

@@ -348,16 +348,21 @@ void pager::sync() { impl_->file->sync(); }
 void pager::discard() {
   auto& m = *impl_;
   m.forget_shortcut();
-  for (auto it = m.pages.begin(); it != m.pages.end();) {
-    auto& p = it->second;
-    // Clean pages loaded while backing was short hold zeros where the file
-    // still has data (invariant 1 with the old backing): they go too.
-    bool stale = (it->first + 1) * ps > m.backing && m.backing < m.file_size;
-    if (p.dirty || stale) {
-      if (!p.dirty) m.lru.erase(p.lru);
-      it = m.pages.erase(it);
-    } else {
-      ++it;
+  // The dirty pages are listed (invariant 5), so a discard costs what the
+  // changes cost, not what the cache holds.
+  for (const std::uint64_t idx : m.dirty_list) {
+    auto it = m.pages.find(idx);
+    if (it != m.pages.end() && it->second.dirty) m.pages.erase(it);
+  }
+  // Clean pages loaded while backing was short hold zeros where the file
+  // still has data (invariant 1 with the old backing): they go too.
+  if (m.backing < m.file_size) {
+    const std::uint64_t end = std::max(m.file_size, m.size);
+    for (std::uint64_t idx = m.backing / ps; idx * ps < end; ++idx) {
+      auto it = m.pages.find(idx);
+      if (it == m.pages.end()) continue;
+      if (!it->second.dirty) m.lru.erase(it->second.lru);
+      m.pages.erase(it);
     }
   }
   m.dirty_count = 0;
@@ -393,15 +398,9 @@ void pager::invalidate(std::span<const std::uint64_t> changed) {
   }
   // A page that reached past the file's end held zeros there (invariant
   // 1): it is read again, as is anything past a shorter end.
-  const std::uint64_t keep_below = std::min(size, m.backing) / ps;
-  for (auto it = m.pages.begin(); it != m.pages.end();) {
-    if (it->first >= keep_below) {
-      auto next = std::next(it);
-      drop(it);
-      it = next;
-    } else {
-      ++it;
-    }
+  const std::uint64_t end = std::max(m.file_size, size);
+  for (std::uint64_t idx = std::min(size, m.backing) / ps; idx * ps < end; ++idx) {
+    if (auto it = m.pages.find(idx); it != m.pages.end()) drop(it);
   }
   m.file_size = m.size = m.backing = size;
 }
