@@ -27,19 +27,40 @@ std::optional<std::uint64_t> decode_container_generation(std::span<const std::by
 }
 
 container_state read_container_state(vfs_file& file) {
-  std::array<std::byte, 32> b{};
+  std::array<std::byte, 16> b{};
   if (file.read_at(h_change_counter, b) != b.size()) return {};
-  return {get_le(b.data(), 8), get_le(b.data() + 8, 8), get_le(b.data() + 16, 8),
-          get_le(b.data() + 24, 8)};
+  return {get_le(b.data(), 8), get_le(b.data() + 8, 8)};
 }
 
 void write_container_state(vfs_file& file, const container_state& state) {
-  std::array<std::byte, 32> b{};
+  std::array<std::byte, 16> b{};
   put_le(b.data(), state.change_counter, 8);
   put_le(b.data() + 8, state.journal_end, 8);
-  put_le(b.data() + 16, state.history_restart, 8);
-  put_le(b.data() + 24, state.history_end, 8);
   file.write_at(h_change_counter, b);
+}
+
+history_state read_history_state(vfs_file& file) {
+  std::array<std::byte, 56> b{};
+  history_state h;
+  if (file.read_at(h_history, b) != b.size()) return h;
+  h.active = get_le(b.data(), 8) & 1;
+  for (int i = 0; i < 2; ++i) {
+    h.restart[i] = get_le(b.data() + 8 + 8 * i, 8);
+    h.end[i] = get_le(b.data() + 24 + 8 * i, 8);
+    h.first[i] = get_le(b.data() + 40 + 8 * i, 8);
+  }
+  return h;
+}
+
+void write_history_state(vfs_file& file, const history_state& h) {
+  std::array<std::byte, 56> b{};
+  put_le(b.data(), h.active, 8);
+  for (int i = 0; i < 2; ++i) {
+    put_le(b.data() + 8 + 8 * i, h.restart[i], 8);
+    put_le(b.data() + 24 + 8 * i, h.end[i], 8);
+    put_le(b.data() + 40 + 8 * i, h.first[i], 8);
+  }
+  file.write_at(h_history, b);
 }
 
 std::array<std::optional<std::uint64_t>, slot_count> read_snapshot_slots(vfs_file& file) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/container/container_files.h"
 #include "store/file/little_endian.h"
 #include "store/file/pager.h"
 
@@ -10,12 +11,16 @@ namespace balnex::store {
 
 namespace f = page_history_format;
 
-page_history::page_history(vfs& fs, const std::filesystem::path& path)
-    : file_(fs.exists(path) ? fs.open(path, open_mode::read_write) : fs.create(path)) {}
+page_history::page_history(vfs& fs, const std::filesystem::path& folder) {
+  for (int i = 0; i < 2; ++i) {
+    const auto path = container_files::in(folder, container_files::page_history[i]);
+    parts_[i].file = fs.exists(path) ? fs.open(path, open_mode::read_write) : fs.create(path);
+  }
+}
 
-std::uint64_t page_history::write(std::uint64_t restart, std::uint64_t state, std::uint64_t at,
-                                  std::span<const page> pages,
-                                  const std::map<std::string, file_stat>& stats) {
+void page_history::write(history_state& hs, std::uint64_t state, std::span<const page> pages,
+                         const std::map<std::string, file_stat>& stats) {
+  const std::size_t a = hs.active;
   std::vector<std::array<std::byte, 16>> stat_store;
   stat_store.reserve(stats.size());
   std::vector<page> all(pages.begin(), pages.end());
@@ -45,32 +50,32 @@ std::uint64_t page_history::write(std::uint64_t restart, std::uint64_t state, st
   std::byte* h = buffer_.data();
   put_le(h, f::magic, 4);
   put_le(h + 4, buffer_.size(), 4);
-  put_le(h + 8, restart, 8);
+  put_le(h + 8, hs.restart[a], 8);
   put_le(h + 16, state, 8);
   put_le(h + 24, all.size(), 4);
   put_le(h + 28, directory, 4);
-  file_->write_at(at, buffer_);
-  return at + buffer_.size();
+  parts_[a].file->write_at(hs.end[a], buffer_);
+  hs.end[a] += buffer_.size();
 }
 
 // Reads the records' directories from where the last scan stopped, as far
 // as they are of this restart and of states asked for.
-void page_history::scan(std::uint64_t restart, std::uint64_t until) {
-  if (restart != indexed_restart_) {
-    pages_.clear();
-    by_state_.clear();
-    indexed_restart_ = restart;
-    indexed_end_ = 0;
-    indexed_until_ = 0;
+void page_history::scan(part& p, std::uint64_t restart, std::uint64_t until) {
+  if (restart != p.restart) {
+    p.pages.clear();
+    p.by_state.clear();
+    p.restart = restart;
+    p.end = 0;
+    p.until = 0;
   }
   // Records of the states asked for were written whole before the change
   // counter moved past them, which is what `until` comes from; the record
   // of a commit under way (its state is `until` or later, or its header
   // not yet of this restart) ends the scan before anything else of it is
   // read.
-  while (indexed_until_ < until) {
+  while (p.until < until) {
     std::array<std::byte, f::record_header> h{};
-    if (file_->read_at(indexed_end_, h) != h.size()) return;
+    if (p.file->read_at(p.end, h) != h.size()) return;
     const std::uint64_t length = get_le(h.data() + 4, 4);
     const std::uint64_t state = get_le(h.data() + 16, 8);
     const std::uint64_t directory = get_le(h.data() + 28, 4);
@@ -78,11 +83,11 @@ void page_history::scan(std::uint64_t restart, std::uint64_t until) {
         length < f::record_header + directory || state >= until)
       return;
     buffer_.resize(directory);
-    if (file_->read_at(indexed_end_ + f::record_header, buffer_) != directory)
+    if (p.file->read_at(p.end + f::record_header, buffer_) != directory)
       throw store_error("page history: a record was cut short while read");
     const std::uint64_t entries = get_le(h.data() + 24, 4);
     std::size_t at = 0;
-    auto& changed = by_state_[state];
+    auto& changed = p.by_state[state];
     for (std::uint64_t e = 0; e < entries; ++e) {
       const std::size_t name_length = get_le(buffer_.data() + at, 2);
       std::string name(reinterpret_cast<const char*>(buffer_.data() + at + 2), name_length);
@@ -93,47 +98,44 @@ void page_history::scan(std::uint64_t restart, std::uint64_t until) {
       at += 10;
       auto& pages = changed[name];
       if (index != f::stat_page) pages.push_back(index);
-      pages_[{std::move(name), index}].push_back({state, indexed_end_ + offset, count});
+      p.pages[{std::move(name), index}].push_back({state, p.end + offset, count});
     }
-    indexed_end_ += length;
-    indexed_until_ = std::max(indexed_until_, state + 1);
+    p.end += length;
+    p.until = std::max(p.until, state + 1);
   }
 }
 
-const std::vector<page_history::older>* page_history::older_of(std::uint64_t restart,
-                                                               const std::string& file,
-                                                               std::uint64_t index,
-                                                               std::uint64_t until) {
-  scan(restart, until);
-  const auto it = pages_.find({file, index});
-  return it == pages_.end() ? nullptr : &it->second;
-}
-
-std::optional<page_history::file_stat> page_history::find_stat(std::uint64_t restart,
-                                                               const std::string& file,
-                                                               std::uint64_t since,
-                                                               std::uint64_t until) {
-  const auto* list = older_of(restart, file, f::stat_page, until);
-  if (!list) return std::nullopt;
-  for (const older& o : *list) {
-    if (o.state < since || o.state >= until) continue;
-    std::array<std::byte, 16> b{};
-    if (o.count != b.size() || file_->read_at(o.at, b) != b.size())
-      throw store_error("page history: a record was cut short while read");
-    return file_stat{get_le(b.data(), 8), static_cast<std::int64_t>(get_le(b.data() + 8, 8))};
+std::optional<std::pair<page_history::part*, page_history::older>> page_history::first_holding(
+    const history_state& hs, const std::string& file, std::uint64_t index, std::uint64_t since,
+    std::uint64_t until) {
+  std::optional<std::pair<part*, older>> best;
+  for (int i = 0; i < 2; ++i) {
+    part& p = parts_[i];
+    scan(p, hs.restart[i], until);
+    const auto it = p.pages.find({file, index});
+    if (it == p.pages.end()) continue;
+    for (const older& o : it->second) {
+      if (o.state < since || o.state >= until) continue;
+      if (!best || o.state < best->second.state) best = {{&p, o}};
+      break;  // a file's records come in the order of their states
+    }
   }
-  return std::nullopt;
+  return best;
 }
 
-std::optional<page_history::changed_pages> page_history::changed_since(std::uint64_t restart,
+std::optional<page_history::changed_pages> page_history::changed_since(const history_state& hs,
                                                                        std::uint64_t since,
                                                                        std::uint64_t until) {
-  scan(restart, until);
+  for (int i = 0; i < 2; ++i) scan(parts_[i], hs.restart[i], until);
   changed_pages out;
-  for (std::uint64_t s = since; s < until; ++s) {
-    const auto it = by_state_.find(s);
-    if (it == by_state_.end()) return std::nullopt;
-    for (const auto& [file, pages] : it->second) {
+  for (std::uint64_t state = since; state < until; ++state) {
+    const changed_pages* record = nullptr;
+    for (const part& p : parts_) {
+      const auto it = p.by_state.find(state);
+      if (it != p.by_state.end()) record = &it->second;
+    }
+    if (!record) return std::nullopt;
+    for (const auto& [file, pages] : *record) {
       auto& all = out[file];
       all.insert(all.end(), pages.begin(), pages.end());
     }
@@ -145,18 +147,29 @@ std::optional<page_history::changed_pages> page_history::changed_since(std::uint
   return out;
 }
 
-std::optional<std::size_t> page_history::find(std::uint64_t restart, const std::string& file,
+std::optional<std::size_t> page_history::find(const history_state& hs, const std::string& file,
                                               std::uint64_t index, std::uint64_t since,
                                               std::uint64_t until, std::span<std::byte> out) {
-  const auto* list = older_of(restart, file, index, until);
-  if (!list) return std::nullopt;
-  for (const older& o : *list) {
-    if (o.state < since || o.state >= until) continue;
-    const std::size_t got = file_->read_at(o.at, out.first(std::min<std::size_t>(o.count, out.size())));
-    if (got != o.count) throw store_error("page history: a record was cut short while read");
-    return got;
-  }
-  return std::nullopt;
+  const auto hit = first_holding(hs, file, index, since, until);
+  if (!hit) return std::nullopt;
+  const auto& [p, o] = *hit;
+  const std::size_t got =
+      p->file->read_at(o.at, out.first(std::min<std::size_t>(o.count, out.size())));
+  if (got != o.count) throw store_error("page history: a record was cut short while read");
+  return got;
+}
+
+std::optional<page_history::file_stat> page_history::find_stat(const history_state& hs,
+                                                               const std::string& file,
+                                                               std::uint64_t since,
+                                                               std::uint64_t until) {
+  const auto hit = first_holding(hs, file, f::stat_page, since, until);
+  if (!hit) return std::nullopt;
+  const auto& [p, o] = *hit;
+  std::array<std::byte, 16> b{};
+  if (o.count != b.size() || p->file->read_at(o.at, b) != b.size())
+    throw store_error("page history: a record was cut short while read");
+  return file_stat{get_le(b.data(), 8), static_cast<std::int64_t>(get_le(b.data() + 8, 8))};
 }
 
 }  // namespace balnex::store

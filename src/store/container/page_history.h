@@ -15,6 +15,7 @@
 // Not thread-safe.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/container/container_header.h"
 #include "store/file/vfs.h"
 
 namespace balnex::store {
@@ -53,19 +55,18 @@ class page_history {
     std::uint64_t size = 0;
     std::int64_t mtime_ns = 0;
   };
+  using changed_pages = std::map<std::string, std::vector<std::uint64_t>>;
 
-  // Opens the history file, creating it when it is missing.
-  page_history(vfs& fs, const std::filesystem::path& path);
+  // Opens the two history files of the container in `folder`, creating
+  // them when they are missing.
+  page_history(vfs& fs, const std::filesystem::path& folder);
 
   // ---- The committer's side (under the commit lock) ----
   // Writes the pages as they are in state `state`, and each file's size
-  // and stamp, at `at` (the end the container header records); no sync.
-  // Returns the new end. A restart starts again at 0 with a new restart
-  // number: the file keeps its length, so that a record never grows it
-  // once it has reached its size, and what lies past the new records
-  // belongs to an older restart and does not count.
-  std::uint64_t write(std::uint64_t restart, std::uint64_t state, std::uint64_t at,
-                      std::span<const page> pages, const std::map<std::string, file_stat>& stats);
+  // and stamp, into the active file at its end; no sync. Moves `hs.end`
+  // on (the caller writes `hs` into the header before the files change).
+  void write(history_state& hs, std::uint64_t state, std::span<const page> pages,
+             const std::map<std::string, file_stat>& stats);
 
   // ---- A reader's side ----
   // The bytes the page `index` of `file` had in state `since`, when a
@@ -73,39 +74,44 @@ class page_history {
   // page: how many it holds (the rest of a page was past the file's end),
   // or nullopt when none does and the file's bytes are those of `since`.
   // `out` is a page long.
-  std::optional<std::size_t> find(std::uint64_t restart, const std::string& file,
+  std::optional<std::size_t> find(const history_state& hs, const std::string& file,
                                   std::uint64_t index, std::uint64_t since, std::uint64_t until,
                                   std::span<std::byte> out);
   // The size and stamp `file` had in state `since`, as find() tells pages.
-  std::optional<file_stat> find_stat(std::uint64_t restart, const std::string& file,
+  std::optional<file_stat> find_stat(const history_state& hs, const std::string& file,
                                      std::uint64_t since, std::uint64_t until);
   // The pages of each file that the commits from state `since` to `until`
   // overwrote; nullopt unless a record of every one of those states is
   // there (a commit that kept no history, an index built anew).
-  using changed_pages = std::map<std::string, std::vector<std::uint64_t>>;
-  std::optional<changed_pages> changed_since(std::uint64_t restart, std::uint64_t since,
+  std::optional<changed_pages> changed_since(const history_state& hs, std::uint64_t since,
                                              std::uint64_t until);
 
  private:
-
-  void scan(std::uint64_t restart, std::uint64_t until);
-
-  std::unique_ptr<vfs_file> file_;
-  std::vector<std::byte> buffer_;
-  // What has been read of the file: its restart, how far, and where each
-  // page's older bytes are (state, offset of the bytes, count).
-  std::uint64_t indexed_restart_ = 0;
-  std::uint64_t indexed_end_ = 0;
-  std::uint64_t indexed_until_ = 0;  // states below this are all indexed
   struct older {
     std::uint64_t state;
     std::uint64_t at;
     std::uint16_t count;
   };
-  std::map<std::pair<std::string, std::uint64_t>, std::vector<older>> pages_;
-  std::map<std::uint64_t, changed_pages> by_state_;  // the pages each state's record holds
-  const std::vector<older>* older_of(std::uint64_t restart, const std::string& file,
-                                     std::uint64_t index, std::uint64_t until);
+  // One of the two files and what has been read of it: its restart, how
+  // far, and where each page's older bytes are.
+  struct part {
+    std::unique_ptr<vfs_file> file;
+    std::uint64_t restart = 0;
+    std::uint64_t end = 0;
+    std::uint64_t until = 0;  // states below this are all read
+    std::map<std::pair<std::string, std::uint64_t>, std::vector<older>> pages;
+    std::map<std::uint64_t, changed_pages> by_state;  // the pages each state's record holds
+  };
+  void scan(part& p, std::uint64_t restart, std::uint64_t until);
+  // The first record of a state in [since, until) that holds the page, in
+  // either file.
+  std::optional<std::pair<part*, older>> first_holding(const history_state& hs,
+                                                       const std::string& file,
+                                                       std::uint64_t index, std::uint64_t since,
+                                                       std::uint64_t until);
+
+  std::array<part, 2> parts_;
+  std::vector<std::byte> buffer_;
 };
 
 }  // namespace balnex::store

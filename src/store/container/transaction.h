@@ -242,7 +242,7 @@ class transaction_engine {
   void claim_slot();
   void publish_seen();
   void forget_snapshot();
-  void keep_older_pages(container_state& st);
+  void keep_older_pages(const container_state& st);
   bool reads_older_state(container_state& st);
   void complete_tail_locked();
   void files_rewritten_locked();

@@ -75,9 +75,11 @@ std::size_t transaction_engine::recover(recovery how, journal_file_filter belong
   }
   // Alone: no desk reads an older state, and slots left by desks that died
   // say nothing.
-  ++st.history_restart;
-  st.history_end = 0;
-  write_container_state(*header_, st);
+  history_state hs = read_history_state(*header_);
+  hs.restart[0] = hs.restart[1] = std::max(hs.restart[0], hs.restart[1]) + 1;
+  hs.end = {};
+  hs.first = {st.change_counter, st.change_counter};
+  write_history_state(*header_, hs);
   seen_counter_ = st.change_counter;
   for (std::size_t i = 0; i < container_header_format::slot_count; ++i)
     if (i != slot_) write_snapshot_slot(*header_, i, std::nullopt);

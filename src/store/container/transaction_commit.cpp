@@ -177,7 +177,7 @@ bool transaction_engine::reapply_locked(std::vector<table_moves>& moves,
 std::optional<page_history::changed_pages> transaction_engine::changed_since_seen(
     const container_state& now) {
   if (!history_ || now.change_counter <= seen_counter_) return std::nullopt;
-  return history_->changed_since(now.history_restart, seen_counter_, now.change_counter);
+  return history_->changed_since(read_history_state(*header_), seen_counter_, now.change_counter);
 }
 
 commit_outcome transaction_engine::commit() {

@@ -22,9 +22,7 @@ void transaction_engine::claim_slot() {
     if (header_->try_lock(lock_offsets::snapshot_slot_lock(i), 1, true)) {
       slot_ = i;
       published_.reset();
-      if (!history_)
-        history_ = std::make_unique<page_history>(
-            *fs_, container_files::in(folder_, container_files::page_history));
+      if (!history_) history_ = std::make_unique<page_history>(*fs_, folder_);
       return;
     }
   }
@@ -47,11 +45,11 @@ std::size_t transaction_engine::read_as_seen(const std::string& name, std::uint6
   // counter before it wrote.
   container_state st;
   if (out.empty() || !reads_older_state(st)) return got;
+  const history_state hs = read_history_state(*header_);
   std::array<std::byte, ps> page{};
   const std::uint64_t end = offset + out.size();
   for (std::uint64_t p = offset / ps; p * ps < end; ++p) {
-    const auto n =
-        history_->find(st.history_restart, name, p, seen_counter_, st.change_counter, page);
+    const auto n = history_->find(hs, name, p, seen_counter_, st.change_counter, page);
     if (!n) continue;
     std::fill(page.begin() + static_cast<std::ptrdiff_t>(*n), page.end(), std::byte{0});
     const std::uint64_t from = std::max(offset, p * ps);
@@ -76,46 +74,50 @@ bool transaction_engine::reads_older_state(container_state& st) {
 std::uint64_t transaction_engine::size_as_seen(const std::string& name, std::uint64_t size) {
   container_state st;
   if (!reads_older_state(st)) return size;
-  const auto old = history_->find_stat(st.history_restart, name, seen_counter_, st.change_counter);
+  const auto old = history_->find_stat(read_history_state(*header_), name, seen_counter_,
+                                       st.change_counter);
   return old ? old->size : size;
 }
 
 std::int64_t transaction_engine::mtime_as_seen(const std::string& name, std::int64_t mtime) {
   container_state st;
   if (!reads_older_state(st)) return mtime;
-  const auto old = history_->find_stat(st.history_restart, name, seen_counter_, st.change_counter);
+  const auto old = history_->find_stat(read_history_state(*header_), name, seen_counter_,
+                                       st.change_counter);
   return old ? old->mtime_ns : mtime;
 }
 
 // The pages this commit will overwrite, as the files hold them now, for
 // the desks whose caches show this state or an older one. Nobody else in
-// the container: nothing is kept, and a history nobody needs starts anew.
+// the container: nothing is kept. When every other living desk reads a
+// state at or past the active file's first record, the other file is
+// needed by nobody and becomes the active one (page_history.h).
 // REQUIRES the commit lock; frame_ gathered.
-void transaction_engine::keep_older_pages(container_state& st) {
+void transaction_engine::keep_older_pages(const container_state& st) {
   if (!history_) return;
   const auto slots = read_snapshot_slots(*header_);
-  bool others = false;
-  bool all_current = true;
+  std::optional<std::uint64_t> oldest;  // of the other living desks' states
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (i == slot_ || !slots[i]) continue;
-    if (*slots[i] < st.change_counter) {
+    if (*slots[i] < st.change_counter &&
+        header_->try_lock(lock_offsets::snapshot_slot_lock(i), 1, false)) {
       // Only a living desk's slot counts: its lock is held.
-      if (header_->try_lock(lock_offsets::snapshot_slot_lock(i), 1, false)) {
-        header_->unlock(lock_offsets::snapshot_slot_lock(i), 1);
-        write_snapshot_slot(*header_, i, std::nullopt);
-        continue;
-      }
-      all_current = false;
+      header_->unlock(lock_offsets::snapshot_slot_lock(i), 1);
+      write_snapshot_slot(*header_, i, std::nullopt);
+      continue;
     }
-    others = true;
+    oldest = std::min(oldest.value_or(*slots[i]), *slots[i]);
   }
-  if (all_current && st.history_end > 0) {
-    // Nobody needs a state before this one.
-    ++st.history_restart;
-    st.history_end = 0;
-    write_container_state(*header_, st);
+  if (!oldest) return;
+  history_state hs = read_history_state(*header_);
+  const std::uint64_t a = hs.active;
+  if (hs.end[a] == 0 || *oldest >= hs.first[a]) {
+    const std::uint64_t b = hs.end[a] == 0 ? a : 1 - a;
+    hs.restart[b] = std::max(hs.restart[0], hs.restart[1]) + 1;
+    hs.end[b] = 0;
+    hs.first[b] = st.change_counter;
+    hs.active = b;
   }
-  if (!others) return;
   older_pages_.clear();
   older_bytes_.clear();
   std::map<std::string, page_history::file_stat> stats;
@@ -145,11 +147,11 @@ void transaction_engine::keep_older_pages(container_state& st) {
   }
   for (std::size_t i = 0; i < older_pages_.size(); ++i)
     older_pages_[i].bytes = std::span(older_bytes_).subspan(spans[i].first, spans[i].second);
-  // The end reaches the header with the commit's change counter, before
-  // the files are written; a commit that fails before leaves it, and the
-  // next one writes over its record.
-  st.history_end =
-      history_->write(st.history_restart, st.change_counter, st.history_end, older_pages_, stats);
+  // In the header before the change counter moves and the files change; a
+  // commit that fails after this has left a record of a state that is
+  // still true, and the next one writes its own after it.
+  history_->write(hs, st.change_counter, older_pages_, stats);
+  write_history_state(*header_, hs);
 }
 
 }  // namespace balnex::store
