@@ -1,16 +1,20 @@
-// page_history: the container's page history (balnex.pgh): the pages a
-// commit overwrote in the table and index files, as they were before it,
-// so that a desk whose caches show an older state reads that state still
-// (snapshot_vfs.h says who writes and reads it, and when).
+// page_history: the container's page history (balnex.ph0 and balnex.ph1):
+// the pages a commit overwrote in the table and index files, as they were
+// before it, so that a desk whose caches show an older state reads that
+// state still (snapshot_vfs.h says who writes and reads it, and when).
 //
 // A record holds the pages of one commit, as the files were in state s
-// (the change counter before the commit); it is appended by the committer,
-// under the commit lock, before the commit writes the files. Records carry
-// the restart number of the history they belong to, which the container
-// header holds (container_header.h): a restart (the file cut to nothing
-// and the number moved on) makes every older record not count. Nothing is
-// synced: the history serves desks that are running, and a power loss
-// ends them all. The layout is in docs/container-format.md.
+// (the change counter before the commit); the committer writes it, under
+// the commit lock, before the commit writes the files. Records go to the
+// active one of two files, each carrying the restart number of its file
+// (history_state in the container header). When every living desk reads a
+// state at or past the first record of the active file, nobody needs the
+// other file any more: it becomes the active one, is written again from
+// its beginning with a new restart number (what lies past the new records
+// belongs to its older restart and does not count), and the files stay as
+// long as the slowest desk lags behind, instead of growing all day.
+// Nothing is synced: the history serves desks that are running, and a
+// power loss ends them all. The layout is in docs/container-format.md.
 //
 // Not thread-safe.
 #pragma once
@@ -21,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <utility>
