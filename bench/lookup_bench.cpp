@@ -27,6 +27,7 @@
 #include "store/file/vfs.h"
 #include "store/table/schema.h"
 #include "store/table/table.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -87,25 +88,12 @@ class catalogue {
   std::unique_ptr<store::work_areas> areas_;
 };
 
-catalogue& catalogue_of(int n) {
-  static std::map<int, std::unique_ptr<catalogue>> built;
-  auto& slot = built[n];
-  if (!slot) slot = std::make_unique<catalogue>(n);
-  return *slot;
-}
+catalogue& catalogue_of(int n) { return bench::built_once<catalogue>(n); }
 
-using clock_type = std::chrono::steady_clock;
+using bench::clock_type;
+using bench::seconds_since;
 
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-void press(QWidget* target, int key, const QString& text = {}) {
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &down);
-  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &up);
-}
+using bench::press;
 
 // The window on the pointer's place, shown and painted once, untimed.
 struct open_lookup {
@@ -203,13 +191,4 @@ BENCHMARK(BM_lookup_seek_by_name)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Windows need a display; the offscreen one unless one is named.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return balnex::bench::run_window_benchmarks(argc, argv); }

@@ -36,23 +36,17 @@
 #include "store/table/schema.h"
 #include "store/table/table.h"
 #include "store/table/table_files.h"
+#include "window_bench.h"
 
 namespace {
 
 using namespace balnex;
 namespace fs = std::filesystem;
 
-using clock_type = std::chrono::steady_clock;
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
+using bench::clock_type;
+using bench::seconds_since;
 
-void press(QWidget* target, int key) {
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(target, &down);
-  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-  QApplication::sendEvent(target, &up);
-}
+using bench::press;
 
 std::string taj_of(int n) { return std::to_string(100000000 + (std::int64_t(n) * 7919) % 900000000); }
 std::string identifier_of(int n) {
@@ -118,12 +112,7 @@ class rx_folder {
   std::unique_ptr<store::work_areas> areas_;
 };
 
-rx_folder& prescriptions_of(int n) {
-  static std::map<int, std::unique_ptr<rx_folder>> built;
-  auto& slot = built[n];
-  if (!slot) slot = std::make_unique<rx_folder>(n);
-  return *slot;
-}
+rx_folder& prescriptions_of(int n) { return bench::built_once<rx_folder>(n); }
 
 struct shown_search {
   std::unique_ptr<balnex::prescriptions::forgker_form> form;
@@ -327,13 +316,4 @@ BENCHMARK(BM_occasions_record_a_day)->UseManualTime()->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Windows need a display; the offscreen one unless one is named.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return balnex::bench::run_window_benchmarks(argc, argv); }

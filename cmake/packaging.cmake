@@ -13,9 +13,9 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/balnex DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/balnex.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/balnex.svg
         DESTINATION share/icons/hicolor/scalable/apps)
-# The manual goes in when it has been written; without it the package is
-# made all the same and the launcher links no manual.
-set(BALNEX_MANUAL ${PROJECT_SOURCE_DIR}/docs/kezikonyv.pdf CACHE FILEPATH
+# The manual goes in when the target "manual" has made it; without it the
+# package is made all the same and the launcher links no manual.
+set(BALNEX_MANUAL ${PROJECT_BINARY_DIR}/kezikonyv.pdf CACHE FILEPATH
     "The user manual packaged as /usr/share/doc/balnex/kezikonyv.pdf when it exists")
 install(FILES ${BALNEX_MANUAL} DESTINATION share/doc/balnex RENAME kezikonyv.pdf OPTIONAL)
 

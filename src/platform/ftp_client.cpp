@@ -14,6 +14,10 @@ std::string_view to_text(ftp_failure failure) {
       return "server unreachable";
     case ftp_failure::timeout:
       return "timeout";
+    case ftp_failure::no_tls:
+      return "no TLS";
+    case ftp_failure::too_large:
+      return "too large";
     case ftp_failure::other:
       return "other";
   }

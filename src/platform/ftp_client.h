@@ -16,6 +16,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ enum class ftp_failure {
   file_missing,    // no such file in the current folder
   unreachable,     // no server at that name and port, or no network
   timeout,         // the server stopped answering
+  no_tls,          // TLS is required and the server does not offer it, or
+                   // its certificate is not trusted
+  too_large,       // a download went beyond the size limit
   other,           // anything else; the detail says what
 };
 
@@ -49,6 +53,9 @@ struct ftp_listing {
   ftp_status error;
 };
 
+// The password must not cross the network in the clear, so TLS is
+// required unless an installation setting asks for plain FTP (and the user
+// is then told).
 enum class ftp_tls {
   off,           // plain FTP
   when_offered,  // encrypt login and data when the server offers TLS (its
@@ -62,7 +69,14 @@ struct ftp_settings {
   std::string user;
   std::string password;
   bool passive = true;
-  ftp_tls tls = ftp_tls::when_offered;
+  ftp_tls tls = ftp_tls::required;
+  // Certificates to trust besides the system's (a file of PEM
+  // certificates); empty: the system's only. The server's certificate is
+  // always checked.
+  std::filesystem::path ca_file;
+  // A download larger than this ends with too_large and leaves the target
+  // untouched.
+  std::uint64_t size_limit = 256ull * 1024 * 1024;
   std::chrono::seconds connect_timeout{20};
   // A transfer or an answer that stalls this long ends with a timeout.
   std::chrono::seconds stall_timeout{60};
@@ -85,7 +99,8 @@ class ftp_client {
   [[nodiscard]] virtual ftp_listing list(std::string_view pattern) = 0;
 
   // Copies the file `remote_name` of the current folder to `target`,
-  // through a temporary file beside it: on success `target` holds the
+  // through a temporary file of a unique name beside it, never beyond the
+  // session's size limit: on success `target` holds the
   // whole file (replacing what was there), on failure it is untouched.
   [[nodiscard]] virtual ftp_status download(std::string_view remote_name,
                                             const std::filesystem::path& target) = 0;

@@ -68,6 +68,13 @@ ftp_failure failure_of(CURLcode code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
       return ftp_failure::unreachable;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+      return ftp_failure::no_tls;
+    case CURLE_FILESIZE_EXCEEDED:
+      return ftp_failure::too_large;
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT:
       return ftp_failure::timeout;
@@ -89,11 +96,21 @@ std::size_t append_to_text(char* data, std::size_t size, std::size_t count, void
 // is told afterwards.
 struct download_sink {
   atomic_file& file;
+  std::uint64_t limit;
+  std::uint64_t written = 0;
+  bool too_large = false;
   std::optional<std::string> refused;
 };
 
 std::size_t write_to_file(char* data, std::size_t size, std::size_t count, void* sink) {
   auto& to = *static_cast<download_sink*>(sink);
+  // The server's announced size is checked by libcurl too; this holds
+  // against a server that announces none or sends more than it said.
+  if (to.written + size * count > to.limit) {
+    to.too_large = true;
+    return 0;
+  }
+  to.written += size * count;
   try {
     to.file.write({data, size * count});
     return size * count;
@@ -170,6 +187,7 @@ struct curl_ftp_client::session {
                      : settings.tls == ftp_tls::when_offered ? CURLUSESSL_TRY
                                                              : CURLUSESSL_ALL;
     set(handle, CURLOPT_USE_SSL, tls);
+    if (!settings.ca_file.empty()) set(handle, CURLOPT_CAINFO, settings.ca_file.c_str());
     configure(handle);
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OK) return std::nullopt;
@@ -250,12 +268,19 @@ ftp_status curl_ftp_client::download(std::string_view remote_name, const fs::pat
   } catch (const std::system_error& refused) {
     return ftp_error{ftp_failure::other, refused.what()};
   }
-  download_sink sink{*file};
-  if (auto error = session_->perform(ftp_url_path(folder, file_name), [&sink](CURL* h) {
+  const std::uint64_t limit = session_->settings.size_limit;
+  download_sink sink{*file, limit, 0, false, std::nullopt};
+  if (auto error = session_->perform(ftp_url_path(folder, file_name), [&sink, limit](CURL* h) {
         set(h, CURLOPT_WRITEFUNCTION, write_to_file);
         set(h, CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+        set(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
       })) {
     if (sink.refused) error->detail = *sink.refused;  // the local disk, not the server
+    if (sink.too_large) {
+      error->failure = ftp_failure::too_large;
+      error->detail = "\"" + std::string(remote_name) + "\" is larger than " +
+                      std::to_string(limit) + " bytes";
+    }
     return error;
   }
   try {

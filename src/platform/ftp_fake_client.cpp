@@ -61,6 +61,7 @@ ftp_status fake_ftp_client::open(const ftp_settings& settings) {
   }
   open_ = true;
   folder_.clear();
+  size_limit_ = settings.size_limit;
   return std::nullopt;
 }
 
@@ -100,6 +101,9 @@ ftp_status fake_ftp_client::download(std::string_view remote_name, const fs::pat
   const auto found = files_.find(joined(ftp_enter(folder_, remote_name)));
   if (found == files_.end()) {
     return ftp_error{ftp_failure::file_missing, "No such file: " + std::string(remote_name)};
+  }
+  if (found->second.size() > size_limit_) {
+    return ftp_error{ftp_failure::too_large, "Too large: " + std::string(remote_name)};
   }
   try {
     write_file_atomically(target, found->second, 0666);

@@ -51,6 +51,7 @@ class fake_ftp_client final : public ftp_client {
   std::vector<std::string> calls_;
   std::string last_password_;
   std::vector<std::string> folder_;
+  std::uint64_t size_limit_ = 0;
   bool open_ = false;
 };
 

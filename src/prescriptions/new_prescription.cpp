@@ -25,6 +25,8 @@ int highest_serial(store::tagged_table& forg) {
 
 int take_next_serial(store::tagged_table& forg) { return highest_serial(forg) + 1; }
 
+serial_taker desk_serial_taker(store::work_areas&) { return take_next_serial; }
+
 prescription_defaults new_prescription_defaults(store::tagged_table& forg, Date today,
                                                 const serial_taker& take) {
   prescription_defaults d;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "routines/date.h"
+#include "store/cursor/work_area.h"
 #include "store/index/tagged_table.h"
 
 namespace balnex::prescriptions {
@@ -38,6 +39,11 @@ int highest_serial(store::tagged_table& forg);
 // caller hands in the locked one), and nothing else changes.
 using serial_taker = std::function<int(store::tagged_table& forg)>;
 int take_next_serial(store::tagged_table& forg);
+
+// The serial taker of the prescription form, whose desk may share the
+// folder with others: the number taken under the lock the other desks
+// respect once the engine gives one; today take_next_serial.
+serial_taker desk_serial_taker(store::work_areas& areas);
 
 struct prescription_defaults {
   std::string sorszam;  // six characters, right-aligned

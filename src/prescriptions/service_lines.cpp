@@ -42,8 +42,21 @@ bool take_service(const rx_tables& t, std::uint32_t line, std::string_view cikk,
   return true;
 }
 
+namespace {
+
+// A line that had another service before: its rows joined it by that
+// service, so they go, and with them what they added up to.
+void forget_occasions(const rx_tables& t, std::uint32_t line, std::string_view before) {
+  for (std::uint32_t occasion : rows_of(t.forgdat, raw_text(t.forgtet, line, "sorszam"), before))
+    t.forgdat.delete_record(occasion);
+  for (const char* f : {"ertek", "tbtam", "terit", "tmenny"}) put_number(t.forgtet, line, f, 0);
+}
+
+}  // namespace
+
 name_outcome leave_service_name(const rx_tables& t, std::uint32_t line, std::string_view typed,
                                 service_chooser& lookup, message_box& mb, std::string& utsocikk) {
+  const std::string before(trim_right(raw_text(t.forgtet, line, "cikk")));
   const std::string code = trim_both(typed).empty() ? std::string() : lookup.choose(typed);
   if (trim_both(code).empty()) {
     delete_line(t, line);
@@ -58,6 +71,7 @@ name_outcome leave_service_name(const rx_tables& t, std::uint32_t line, std::str
     delete_line(t, line);
     return name_outcome::line_deleted;
   }
+  if (!before.empty() && before != trim_right(code)) forget_occasions(t, line, before);
   return name_outcome::service_taken;
 }
 

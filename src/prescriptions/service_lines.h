@@ -63,7 +63,10 @@ enum class name_outcome {
 // deletes the line; otherwise the lookup opens with the text and its
 // answer is taken (the code becomes the last-used code `utsocikk`), an
 // empty answer deleting the line, a service the prescription has already
-// refused with its message.
+// refused with its message. A line that had another service (one the
+// title refused when its counts were typed again) loses that service's
+// occasion rows and the amounts they added up to: rows join their line by
+// its service, and the new one's rows come with its counts.
 name_outcome leave_service_name(const rx_tables& t, std::uint32_t line, std::string_view typed,
                                 service_chooser& lookup, message_box& mb, std::string& utsocikk);
 

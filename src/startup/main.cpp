@@ -10,10 +10,14 @@
 
 #include "exchange/window/exchange_forms.h"
 #include "maintenance/console/console_forms.h"
+#include "maintenance/docs/docs_forms.h"
+#include "maintenance/interrupted_work.h"
+#include "maintenance/maintenance_forms.h"
 #include "masterdata/catalogue/catalogue_forms.h"
 #include "masterdata/company/company_forms.h"
-#include "masterdata/company/prescription_pruning.h"
+#include "maintenance/update/update_forms.h"
 #include "platform/clock.h"
+#include "prescriptions/window/prescription_forms.h"
 #include "platform/posix_process_launcher.h"
 #include "platform/system_drives.h"
 #include "reports/windows/report_forms.h"
@@ -88,11 +92,15 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
     shell::form_registry forms;
     shell::register_shell_forms(forms);
     masterdata::register_catalogue_forms(forms);
+    prescriptions::register_prescription_forms(forms);
     settlement::register_settlement_forms(forms);
     exchange::register_exchange_forms(forms);
     reports::register_report_forms(forms);
     settlement::register_check_forms(forms);
     maintenance::console::register_console_forms(forms);
+    maintenance::docs::register_docs_forms(forms);
+    maintenance::register_maintenance_forms(forms);
+    maintenance::update::register_update_forms(forms);
     // Choosing another settlement code ends the program; the next start
     // opens the new one.
     masterdata::register_company_forms(forms, [] {
@@ -112,8 +120,8 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
                                  .developer_mode = developer_build,
                                  .finish_interrupted_work =
                                      [&areas, &box](const std::filesystem::path& folder) {
-                                       masterdata::finish_interrupted_pruning(areas.files(),
-                                                                              folder, box);
+                                       maintenance::finish_interrupted_work(areas.files(),
+                                                                            folder, box);
                                      }});
     if (start.run() == startup_end::open_menu) {
       if (auto& close = program_shutdown().close_all_tables) close();  // step 25

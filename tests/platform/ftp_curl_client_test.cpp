@@ -41,6 +41,7 @@ std::size_t entries(const fs::path& folder) {
 
 ftp_settings settings_for(int port, std::string pass = password) {
   ftp_settings settings;
+  settings.tls = ftp_tls::off;
   settings.host = "127.0.0.1";
   settings.port = port;
   settings.user = user;
@@ -56,9 +57,20 @@ std::string binary_content() {
   return content;
 }
 
-// One server for the tests of this suite, with the update folder of the
-// maker's server and a few neighbours.
-class CurlFtpClient : public ::testing::Test {
+// The settings for a server of ftp_test_server with TLS: TLS required, and
+// the server's own certificate trusted.
+ftp_settings tls_settings_for(const testing::ftp_test_server& server,
+                              std::string pass = password) {
+  auto settings = settings_for(server.port(), std::move(pass));
+  settings.tls = ftp_tls::required;
+  settings.ca_file = server.ca_file();
+  return settings;
+}
+
+// Two servers for the tests of this suite, one plain and one that insists
+// on TLS, with the update folder of the maker's server and a few
+// neighbours; every test runs against both.
+class CurlFtpClient : public ::testing::TestWithParam<bool> {
  protected:
   static void SetUpTestSuite() {
     folder_ = new testing::temp_folder;
@@ -71,24 +83,36 @@ class CurlFtpClient : public ::testing::Test {
     folder_->file("server/LETBALNEX/régi/balnex_240101.exe", "below");
     folder_->file("server/olvass.txt", "gyökér");
     server_ = new testing::ftp_test_server(root, user, password);
+    tls_server_ = new testing::ftp_test_server(root, user, password, true);
   }
   static void TearDownTestSuite() {
+    delete tls_server_;
     delete server_;
     delete folder_;
   }
 
-  void SetUp() override { ASSERT_FALSE(client.open(settings_for(server_->port()))); }
+  static ftp_settings settings(std::string pass = password) {
+    return GetParam() ? tls_settings_for(*tls_server_, std::move(pass))
+                      : settings_for(server_->port(), std::move(pass));
+  }
+
+  void SetUp() override {
+    const auto status = client.open(settings());
+    ASSERT_FALSE(status) << status->detail;
+  }
 
   static testing::temp_folder* folder_;
   static testing::ftp_test_server* server_;
+  static testing::ftp_test_server* tls_server_;
   testing::temp_folder local;
   curl_ftp_client client;
 };
 
 testing::temp_folder* CurlFtpClient::folder_ = nullptr;
 testing::ftp_test_server* CurlFtpClient::server_ = nullptr;
+testing::ftp_test_server* CurlFtpClient::tls_server_ = nullptr;
 
-TEST_F(CurlFtpClient, ListsTheNamesMatchingAPatternWithoutRegardToCase) {
+TEST_P(CurlFtpClient, ListsTheNamesMatchingAPatternWithoutRegardToCase) {
   EXPECT_TRUE(client.is_open());
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   const auto updates = client.list("balnex_24????.exe");
@@ -102,7 +126,7 @@ TEST_F(CurlFtpClient, ListsTheNamesMatchingAPatternWithoutRegardToCase) {
   EXPECT_TRUE(client.list("*.zip").names.empty());
 }
 
-TEST_F(CurlFtpClient, ChangesFolderBelowTheCurrentOneOrFromTheStart) {
+TEST_P(CurlFtpClient, ChangesFolderBelowTheCurrentOneOrFromTheStart) {
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   ASSERT_FALSE(client.change_folder("régi"));
   EXPECT_EQ(client.list("*").names, std::vector<std::string>{"balnex_240101.exe"});
@@ -112,7 +136,7 @@ TEST_F(CurlFtpClient, ChangesFolderBelowTheCurrentOneOrFromTheStart) {
   EXPECT_EQ(client.list("*.exe").names, std::vector<std::string>{"balnex_240101.exe"});
 }
 
-TEST_F(CurlFtpClient, DownloadsTheWholeFileUnderTheTargetName) {
+TEST_P(CurlFtpClient, DownloadsTheWholeFileUnderTheTargetName) {
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   const fs::path target = local.file("balnex_24_uj.exe", "left from last time");
   const auto status = client.download("BALNEX_240412.EXE", target);
@@ -127,7 +151,7 @@ TEST_F(CurlFtpClient, DownloadsTheWholeFileUnderTheTargetName) {
   EXPECT_EQ(entries(local.path()), 3u) << "no temporary file is left";
 }
 
-TEST_F(CurlFtpClient, AMissingFolderIsReportedAndTheFolderStays) {
+TEST_P(CurlFtpClient, AMissingFolderIsReportedAndTheFolderStays) {
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   const auto status = client.change_folder("NINCSILYEN");
   ASSERT_TRUE(status);
@@ -136,7 +160,7 @@ TEST_F(CurlFtpClient, AMissingFolderIsReportedAndTheFolderStays) {
   EXPECT_TRUE(client.is_open());
 }
 
-TEST_F(CurlFtpClient, AMissingFileLeavesTheTargetUntouched) {
+TEST_P(CurlFtpClient, AMissingFileLeavesTheTargetUntouched) {
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   const fs::path target = local.file("balnex_24_uj.exe", "earlier");
   const auto status = client.download("balnex_249999.exe", target);
@@ -150,7 +174,7 @@ TEST_F(CurlFtpClient, AMissingFileLeavesTheTargetUntouched) {
   EXPECT_EQ(into_missing_folder->failure, ftp_failure::other);
 }
 
-TEST_F(CurlFtpClient, AFullLocalDiskLeavesTheOldFileAndNoTemporaryFile) {
+TEST_P(CurlFtpClient, AFullLocalDiskLeavesTheOldFileAndNoTemporaryFile) {
   ASSERT_FALSE(client.change_folder("LETBALNEX"));
   const fs::path target = local.file("balnex_24_uj.exe", "earlier");
   ftp_status status;
@@ -166,16 +190,61 @@ TEST_F(CurlFtpClient, AFullLocalDiskLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_TRUE(client.is_open());
 }
 
-TEST_F(CurlFtpClient, AWrongPasswordIsDeniedAndNeverShown) {
+TEST_P(CurlFtpClient, AWrongPasswordIsDeniedAndNeverShown) {
   client.close();
   EXPECT_FALSE(client.is_open());
   const std::string wrong = "Rossz-Jelszo-77";
-  const auto status = client.open(settings_for(server_->port(), wrong));
+  const auto status = client.open(settings(wrong));
   ASSERT_TRUE(status);
   EXPECT_EQ(status->failure, ftp_failure::login_denied) << status->detail;
   EXPECT_EQ(status->detail.find(wrong), std::string::npos) << status->detail;
   EXPECT_FALSE(client.is_open());
   EXPECT_THROW((void)client.list("*"), std::logic_error);
+}
+
+TEST_P(CurlFtpClient, ADownloadBeyondTheSizeLimitLeavesTheTargetUntouched) {
+  client.close();
+  auto limited = settings();
+  limited.size_limit = 1000;  // the update is 300 000 bytes
+  ASSERT_FALSE(client.open(limited));
+  ASSERT_FALSE(client.change_folder("LETBALNEX"));
+  const fs::path target = local.file("balnex_24_uj", "earlier");
+  const auto status = client.download("BALNEX_240412.EXE", target);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->failure, ftp_failure::too_large) << status->detail;
+  EXPECT_EQ(read_file(target), "earlier");
+  EXPECT_EQ(entries(local.path()), 1u) << "no temporary file is left";
+  ASSERT_FALSE(client.download("balnex_240310.exe", target)) << "a small file still comes";
+  EXPECT_EQ(read_file(target), "old version");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, CurlFtpClient, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Tls" : "Plain"; });
+
+// TLS is what a session asks for unless told otherwise; a server without
+// it, or one whose certificate is not trusted, gets no password.
+TEST(CurlFtpClientTls, IsRequiredByDefaultAndAnUntrustedServerIsRefused) {
+  EXPECT_EQ(ftp_settings{}.tls, ftp_tls::required);
+  testing::temp_folder folder;
+  testing::ftp_test_server plain(folder.folder("plain"), user, password);
+  testing::ftp_test_server tls(folder.folder("tls"), user, password, true);
+  curl_ftp_client client;
+
+  auto to_plain = settings_for(plain.port());
+  to_plain.tls = ftp_tls::required;
+  const auto refused = client.open(to_plain);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->failure, ftp_failure::no_tls) << refused->detail;
+
+  auto untrusted = tls_settings_for(tls);
+  untrusted.ca_file.clear();  // only the system's certificates
+  const auto not_trusted = client.open(untrusted);
+  ASSERT_TRUE(not_trusted);
+  EXPECT_EQ(not_trusted->failure, ftp_failure::no_tls) << not_trusted->detail;
+  EXPECT_FALSE(client.is_open());
+
+  const auto trusted = client.open(tls_settings_for(tls));
+  EXPECT_FALSE(trusted) << trusted->detail;
 }
 
 TEST(CurlFtpClientWithoutServer, AServerThatIsDownIsUnreachable) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -54,6 +55,44 @@ std::string read_all(const fs::path& file) {
   return text.str();
 }
 
+// pyftpdlib's own command line has no TLS; this is its TLS handler with
+// one user who may list and read. Its data channel takes a client that
+// starts the TLS handshake as soon as it connects (libcurl does, before
+// sending RETR or NLST) for a client that hung up, and closes it; the
+// channel here stays readable until its handshake is done.
+constexpr const char* tls_server = R"(import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+class EagerHandshakeDTPHandler(TLS_DTPHandler):
+    def readable(self):
+        if self._ssl_requested and not self._ssl_established:
+            return True
+        return super().readable()
+
+host, port, user, password, root, cert, key = sys.argv[1:8]
+users = DummyAuthorizer()
+users.add_user(user, password, root, perm="elr")
+handler = TLS_FTPHandler
+handler.certfile = cert
+handler.keyfile = key
+handler.tls_control_required = True
+handler.tls_data_required = True
+handler.authorizer = users
+handler.dtp_handler = EagerHandshakeDTPHandler
+FTPServer((host, int(port)), handler).serve_forever()
+)";
+
+void make_certificate(const fs::path& certificate, const fs::path& key, const fs::path& log) {
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                              " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() +
+                              "' -out '" + certificate.string() + "' >>'" + log.string() + "' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    throw std::runtime_error("openssl could not make the test certificate:\n" + read_all(log));
+  }
+}
+
 }  // namespace
 
 int free_local_port() {
@@ -69,8 +108,13 @@ int free_local_port() {
 }
 
 ftp_test_server::ftp_test_server(const fs::path& root, const std::string& user,
-                                 const std::string& password)
+                                 const std::string& password, bool tls)
     : log_(root.parent_path() / ("ftpd-" + root.filename().string() + ".log")) {
+  if (tls) {
+    certificate_ = root.parent_path() / ("ftpd-" + root.filename().string() + ".crt");
+    key_ = root.parent_path() / ("ftpd-" + root.filename().string() + ".key");
+    make_certificate(certificate_, key_, log_);
+  }
   // The free port may be taken between choosing and binding: try again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (start(root, user, password)) return;
@@ -81,10 +125,14 @@ ftp_test_server::ftp_test_server(const fs::path& root, const std::string& user,
 bool ftp_test_server::start(const fs::path& root, const std::string& user,
                             const std::string& password) {
   port_ = free_local_port();
-  std::vector<std::string> args = {
-      BALNEX_SYSTEM_PYTHON,  "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-      std::to_string(port_), "-u", user,        "-P", password,    "-d",
-      root.string()};
+  std::vector<std::string> args =
+      certificate_.empty()
+          ? std::vector<std::string>{BALNEX_SYSTEM_PYTHON, "-m", "pyftpdlib", "-i", "127.0.0.1",
+                                     "-p", std::to_string(port_), "-u", user, "-P", password,
+                                     "-d", root.string()}
+          : std::vector<std::string>{BALNEX_SYSTEM_PYTHON, "-c", tls_server, "127.0.0.1",
+                                     std::to_string(port_), user, password, root.string(),
+                                     certificate_.string(), key_.string()};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -82,6 +82,31 @@ TEST(leave_service_name, an_empty_box_or_a_cancelled_lookup_deletes_the_line) {
   }
 }
 
+TEST(leave_service_name, a_line_given_another_service_loses_the_rows_of_the_old_one) {
+  line_area co;
+  scripted_message_box mb;
+  answering_lookup lookup;
+  lookup.answer = mud;
+  std::string utsocikk;
+  const std::uint32_t line = co.add_line(42, bath, 3, 3);
+  for (int k = 1; k <= 3; ++k) co.add_occasion(42, bath, k, ymd(2024, 10, k));
+  put_number(co.forgtet(), line, "ertek", 4500);
+  put_number(co.forgtet(), line, "tmenny", 3);
+  co.add_occasion(41, bath, 1);  // another prescription's row stays
+  EXPECT_EQ(leave_service_name(co.tables(), line, "iszap", lookup, mb, utsocikk),
+            name_outcome::service_taken);
+  EXPECT_TRUE(co.occasions(42, bath).empty());
+  EXPECT_EQ(co.occasions(41, bath).size(), 1u);
+  EXPECT_EQ(co.field(line, "cikk"), mud);
+  EXPECT_EQ(stored_number(co.forgtet(), line, "ertek"), Decimal(0));
+  EXPECT_EQ(stored_number(co.forgtet(), line, "tmenny"), Decimal(0));
+  // The same service chosen again keeps its rows.
+  for (int k = 1; k <= 2; ++k) co.add_occasion(42, mud, k);
+  EXPECT_EQ(leave_service_name(co.tables(), line, "iszap", lookup, mb, utsocikk),
+            name_outcome::service_taken);
+  EXPECT_EQ(co.occasions(42, mud).size(), 2u);
+}
+
 TEST(one_service_per_line, a_second_line_with_the_same_service_is_refused) {
   line_area co;
   const std::uint32_t first = co.add_line(42, bath, 10, 10);

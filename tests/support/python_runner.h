@@ -12,6 +12,12 @@
 
 #include "support/temp_folder.h"
 
+// The GoogleTest programs are told where it is; a window test that shares
+// their fixtures gets the same interpreter.
+#ifndef BALNEX_SYSTEM_PYTHON
+#define BALNEX_SYSTEM_PYTHON "/usr/bin/python3"
+#endif
+
 namespace balnex::testing {
 
 inline bool system_python_available() { return ::access(BALNEX_SYSTEM_PYTHON, X_OK) == 0; }

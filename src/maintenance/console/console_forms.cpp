@@ -2,6 +2,8 @@
 
 #include "maintenance/console/c128_form.h"
 #include "maintenance/console/dbu_form.h"
+#include "maintenance/install/install_form.h"
+#include "maintenance/install/installation.h"
 
 #include <cctype>
 
@@ -45,6 +47,9 @@ void register_console_forms(shell::form_registry& forms) {
   });
   forms.register_form("c128", [](QWidget* parent, shell::form_context& ctx) {
     return std::make_unique<c128_form>(parent, ctx);
+  });
+  forms.register_form("install", [](QWidget* parent, shell::form_context& ctx) {
+    return std::make_unique<install_form>(parent, ctx, default_template_folder());
   });
 }
 

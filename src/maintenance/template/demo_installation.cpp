@@ -45,12 +45,17 @@ void require(bool ok, const fs::path& what) {
   if (!ok) throw std::runtime_error("the installation template lacks " + what.string());
 }
 
-// The table files (.dbf and .cdx) of the template code folder.
+// The table files (.dbf and .cdx) of the template code folder, with their
+// modification times: an index carries its table's time in its stamp, so
+// the copied indexes fit the copied tables (also those the demo never
+// opens, such as xtbforg's).
 void copy_table_files(const fs::path& from, const fs::path& to) {
   for (const fs::directory_entry& e : fs::directory_iterator(from)) {
     const std::string ext = lower(e.path().extension().string());
     if (e.is_regular_file() && (ext == ".dbf" || ext == ".cdx")) {
-      fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+      const fs::path target = to / e.path().filename();
+      fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+      fs::last_write_time(target, fs::last_write_time(e.path()));
     }
   }
 }

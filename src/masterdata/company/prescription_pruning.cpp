@@ -10,6 +10,8 @@
 #include "masterdata/company/pruning_messages.h"
 #include "masterdata/company/pruning_plan.h"
 #include "masterdata/company/pruning_switch.h"
+#include "masterdata/swap/held_areas.h"
+#include "masterdata/swap/held_files.h"
 #include "store/container/container.h"
 #include "store/cursor/table_lookup.h"
 #include "store/index/index_path.h"
@@ -54,23 +56,6 @@ std::string code_of(const fs::path& folder) {
   return name.size() > 1 ? name.substr(1) : name;
 }
 
-// Exclusive use of the existing files among `paths`, for as long as the
-// object lives; throws store_error when another user has one of them.
-class held_files {
- public:
-  held_files(store::lock_vfs& files, const std::vector<fs::path>& paths) {
-    for (const fs::path& p : paths) {
-      if (!files.exists(p)) continue;
-      auto share = files.share(p, store::share_mode::exclusive);
-      if (!share) throw store::store_error(p.string() + ": is in use elsewhere");
-      shares_.push_back(std::move(share));
-    }
-  }
-
- private:
-  std::vector<std::unique_ptr<store::table_share>> shares_;
-};
-
 class pruning_run {
  public:
   pruning_run(store::work_areas& areas, int first_year, message_box& mb, const pruning_hooks& hooks)
@@ -94,7 +79,7 @@ class pruning_run {
         return result;
       }
       if (const auto stop = plan_and_ask()) {
-        close_tables();
+        opened_.close();
         result.outcome = *stop;
         return result;
       }
@@ -145,19 +130,11 @@ class pruning_run {
       if (!file) throw store::store_error(std::string(t.name) + ": not listed in the container");
       paths.push_back(*file);
     }
-    {
-      // Asked first, so that a refusal can be told apart from a failure.
-      std::vector<std::unique_ptr<store::table_share>> probes;
-      for (const fs::path& p : paths) {
-        probes.push_back(files_.share(p, store::share_mode::exclusive));
-        if (!probes.back()) return false;
-      }
-    }
+    // Asked first, so that a refusal can be told apart from a failure.
+    if (!held_files::try_hold(files_, paths).held) return false;
     for (std::size_t i = 0; i < pruned_tables.size(); ++i) {
       const std::string_view name = pruned_tables[i].name;
-      areas_.open({paths[i].string(), alias_of(name), name == "forg" ? "datum" : "",
-                   store::share_mode::exclusive});
-      opened_.push_back(alias_of(name));
+      opened_.open(paths[i], alias_of(name), name == "forg" ? "datum" : "");
       names_.push_back(names_for(files_, name, pruned_tables[i].fresh_stem, paths[i]));
     }
     // The files must hold every committed change, and no journal frame
@@ -229,7 +206,7 @@ class pruning_run {
   // writes nothing, as nothing was changed through them), then the note
   // goes.
   void finish() {
-    close_tables();
+    opened_.close();
     fresh_held_.reset();
     remove_marker(files_, folder_);
   }
@@ -251,20 +228,8 @@ class pruning_run {
   }
 
   void drop_held() noexcept {
-    try {
-      close_tables();
-    } catch (...) {
-      // Nothing was written through them; the areas are gone regardless.
-    }
+    opened_.drop();
     fresh_held_.reset();
-  }
-
-  void close_tables() {
-    while (!opened_.empty()) {
-      const std::string alias = opened_.back();
-      opened_.pop_back();
-      areas_.close(alias);
-    }
   }
 
   pruning_result failure(std::exception_ptr e, pruning_outcome outcome) {
@@ -287,7 +252,7 @@ class pruning_run {
   const pruning_hooks& hooks_;
   store::container* container_ = nullptr;
   fs::path folder_;
-  std::vector<std::string> opened_;
+  held_areas opened_{areas_};
   std::vector<pruned_files> names_;
   pruning_plan plan_;
   bool noted_ = false;         // the note may be on disk

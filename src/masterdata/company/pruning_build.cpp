@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "masterdata/swap/prepared_index.h"
 #include "store/table/table.h"
 
 namespace balnex::masterdata {
@@ -25,12 +26,6 @@ std::uint64_t serial_key(std::string_view raw) {
 // Old serial -> new serial, sorted by the old one. A serial two kept
 // prescriptions share gives its rows to both, as a seek by serial would.
 using renumbering = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
-
-std::vector<store::tag_def> tags_of(const store::tagged_table& t) {
-  std::vector<store::tag_def> tags;
-  for (std::size_t i = 0; i < t.tag_count(); ++i) tags.push_back(t.tag(i));
-  return tags;
-}
 
 // Appends records to a new table of `from`'s structure at `to`, writing
 // in batches, and syncs it.
@@ -120,11 +115,8 @@ class builder {
     report(at, total, total);
   }
 
-  // Opening a table whose index is missing builds it, in one pass per tag,
-  // and syncs it.
   void write_index(const store::tagged_table& like, const fs::path& table) {
-    const std::vector<store::tag_def> tags = tags_of(like);
-    store::tagged_table opened(files_, table, tags);
+    build_prepared_index(files_, table, tags_of(like));
   }
 
   void report(step at, std::uint32_t done, std::uint32_t total) {
@@ -148,9 +140,6 @@ void build_fresh_tables(store::vfs& files, std::span<store::tagged_table* const>
                         std::span<const std::uint32_t> kept, std::span<const pruned_files> names,
                         const pruning_progress_fn& progress) {
   builder b(files, progress);
-  // A fresh table's index is made anew, never taken over from an earlier
-  // attempt.
-  for (const pruned_files& t : names) files.remove(t.fresh_index);
   const renumbering serials = b.write_prescriptions(*tables[0], kept, names[0].fresh);
   b.write_rows(*tables[1], serials, names[1].fresh, step::items);
   b.write_rows(*tables[2], serials, names[2].fresh, step::occasions);

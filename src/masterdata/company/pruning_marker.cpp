@@ -1,55 +1,35 @@
 #include "masterdata/company/pruning_marker.h"
 
-#include <sstream>
-#include <vector>
+#include <string>
+
+#include "masterdata/swap/swap_note.h"
 
 namespace balnex::masterdata {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* first_line = "balnex-forgtorl 1";
+constexpr const char* kind = "balnex-forgtorl 1";
 
-fs::path temp_path(const fs::path& folder) {
-  fs::path p = marker_path(folder);
-  p += ".tmp";
-  return p;
-}
-
-std::string relative_name(const fs::path& folder, const fs::path& file) {
-  const fs::path r = file.lexically_relative(folder);
-  if (r.empty() || r.has_parent_path() || r.string().find(' ') != std::string::npos)
-    throw store::store_error(file.string() +
-                             ": the deletion of old prescriptions works on "
-                             "files of the code folder only");
-  return r.string();
-}
-
-std::string text_of(const fs::path& folder, const pruning_marker& m) {
-  std::ostringstream out;
-  out << first_line << '\n'
-      << "state " << (m.state == pruning_state::switching ? "switching" : "preparing") << '\n'
-      << "year " << m.first_year << '\n'
-      << "deleted " << m.deleted << '\n'
-      << "kept " << m.kept << '\n';
+swap_note note_of(const fs::path& folder, const pruning_marker& m) {
+  swap_note n{kind, {}};
+  n.add("state", {m.state == pruning_state::switching ? "switching" : "preparing"});
+  n.add("year", {std::to_string(m.first_year)});
+  n.add("deleted", {std::to_string(m.deleted)});
+  n.add("kept", {std::to_string(m.kept)});
   for (const pruned_files& t : m.tables) {
-    out << "table " << t.name;
+    std::vector<std::string> words{t.name};
     for (const fs::path* p :
-         {&t.table, &t.index, &t.backup, &t.backup_index, &t.fresh, &t.fresh_index})
-      out << ' ' << relative_name(folder, *p);
-    out << '\n';
+         {&t.table, &t.index, &t.backup, &t.backup_index, &t.fresh, &t.fresh_index}) {
+      if (p->parent_path() != folder)
+        throw store::store_error(p->string() +
+                                 ": the deletion of old prescriptions works on "
+                                 "files of the code folder only");
+      words.push_back(note_path(folder, *p));
+    }
+    n.add("table", std::move(words));
   }
-  out << "end\n";
-  return out.str();
-}
-
-std::string read_all(store::vfs& fs, const fs::path& path) {
-  auto f = fs.open(path, store::open_mode::read_only);
-  std::string text(static_cast<std::size_t>(f->size()), '\0');
-  const std::size_t got =
-      f->read_at(0, std::as_writable_bytes(std::span(text.data(), text.size())));
-  text.resize(got);
-  return text;
+  return n;
 }
 
 [[noreturn]] void damaged(const fs::path& path, const std::string& why) {
@@ -59,51 +39,34 @@ std::string read_all(store::vfs& fs, const fs::path& path) {
                            why + ")");
 }
 
-pruning_marker parse(const fs::path& folder, const fs::path& path, const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != first_line) damaged(path, "unknown first line");
-  pruning_marker m;
-  bool ended = false, have_state = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    if (key == "end") {
-      ended = true;
-      break;
-    }
-    if (key == "state") {
-      std::string v;
-      words >> v;
-      if (v != "preparing" && v != "switching") damaged(path, "unknown state " + v);
-      m.state = v == "switching" ? pruning_state::switching : pruning_state::preparing;
-      have_state = true;
-    } else if (key == "year") {
-      words >> m.first_year;
-    } else if (key == "deleted") {
-      words >> m.deleted;
-    } else if (key == "kept") {
-      words >> m.kept;
-    } else if (key == "table") {
-      pruned_files t;
-      std::string names[6];
-      words >> t.name;
-      for (std::string& n : names) words >> n;
-      if (!words || names[5].empty()) damaged(path, "a table line is short");
-      t.table = folder / names[0];
-      t.index = folder / names[1];
-      t.backup = folder / names[2];
-      t.backup_index = folder / names[3];
-      t.fresh = folder / names[4];
-      t.fresh_index = folder / names[5];
-      m.tables.push_back(std::move(t));
-    } else {
-      damaged(path, "unknown line " + line);
-    }
-    if (!words && key != "table") damaged(path, "a value is missing in " + line);
+std::uint32_t count_of(const fs::path& path, const swap_note& n, std::string_view key) {
+  try {
+    return static_cast<std::uint32_t>(std::stoul(n.value(key)));
+  } catch (const std::exception&) {
+    damaged(path, "no number for " + std::string(key));
   }
-  if (!ended || !have_state || m.tables.size() != 3) damaged(path, "it is incomplete");
+}
+
+pruning_marker parse(const fs::path& folder, const fs::path& path, const swap_note& n) {
+  pruning_marker m;
+  const note_line* state = n.find("state");
+  if (state == nullptr || state->words.size() != 1 ||
+      (state->words[0] != "preparing" && state->words[0] != "switching"))
+    damaged(path, "no known state");
+  m.state = state->words[0] == "switching" ? pruning_state::switching : pruning_state::preparing;
+  m.first_year = static_cast<int>(count_of(path, n, "year"));
+  m.deleted = count_of(path, n, "deleted");
+  m.kept = count_of(path, n, "kept");
+  for (const note_line* l : n.all("table")) {
+    if (l->words.size() != 7) damaged(path, "a table line is short");
+    pruned_files t;
+    t.name = l->words[0];
+    fs::path* targets[] = {&t.table,        &t.index, &t.backup,
+                           &t.backup_index, &t.fresh, &t.fresh_index};
+    for (std::size_t i = 0; i < 6; ++i) *targets[i] = from_note_path(folder, l->words[i + 1]);
+    m.tables.push_back(std::move(t));
+  }
+  if (m.tables.size() != 3) damaged(path, "it is incomplete");
   return m;
 }
 
@@ -112,31 +75,16 @@ pruning_marker parse(const fs::path& folder, const fs::path& path, const std::st
 fs::path marker_path(const fs::path& folder) { return folder / "forgtorl.jel"; }
 
 void write_marker(store::vfs& fs, const fs::path& folder, const pruning_marker& m) {
-  const std::string text = text_of(folder, m);
-  const fs::path temp = temp_path(folder);
-  {
-    auto f = fs.create(temp);
-    f->write_at(0, std::as_bytes(std::span(text.data(), text.size())));
-    f->sync();
-  }
-  fs.rename(temp, marker_path(folder));
-  fs.sync_dir(folder);
+  write_note(fs, marker_path(folder), note_of(folder, m));
 }
 
 std::optional<pruning_marker> read_marker(store::vfs& fs, const fs::path& folder) {
   const fs::path path = marker_path(folder);
-  if (!fs.exists(path)) return std::nullopt;
-  return parse(folder, path, read_all(fs, path));
+  const std::optional<swap_note> n = read_note(fs, path, kind);
+  if (!n) return std::nullopt;
+  return parse(folder, path, *n);
 }
 
-void remove_marker(store::vfs& fs, const fs::path& folder) {
-  bool removed = false;
-  for (const fs::path& p : {temp_path(folder), marker_path(folder)}) {
-    if (!fs.exists(p)) continue;
-    fs.remove(p);
-    removed = true;
-  }
-  if (removed) fs.sync_dir(folder);
-}
+void remove_marker(store::vfs& fs, const fs::path& folder) { remove_note(fs, marker_path(folder)); }
 
 }  // namespace balnex::masterdata

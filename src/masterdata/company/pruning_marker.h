@@ -7,10 +7,10 @@
 // complete and synced (from then on the deletion counts as done), and
 // removes it after the last file is in place. Its file names are the exact
 // files of that run, so the recovery never has to guess a letter case.
-// The note is written under a temporary name, synced and renamed, so it is
-// always whole or absent.
+// It is a swap_note (masterdata/swap/swap_note.h): written under a
+// temporary name, synced and renamed, so it is always whole or absent.
 //
-// The format, one item a line in ASCII:
+// Its lines:
 //   balnex-forgtorl 1
 //   state preparing|switching
 //   year 2024

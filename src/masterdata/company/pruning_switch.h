@@ -2,19 +2,17 @@
 // prescriptions put in place of forg, forgtet and forgdat, and the way
 // back before that.
 //
-// For each table in turn: its index and then its table file are renamed
-// to the backup names (replacing the backups of the previous run), then
-// the fresh index and then the fresh table take the table's names. Each
-// rename is followed by a folder sync. Which steps are left is read from
-// the files that exist: while the fresh table file exists, that table's
-// switch is unfinished, and a table file beside it is still the old one.
-// So switch_tables can be run again from wherever a kill stopped it, and
-// ends in the same state.
+// Each table is one unit of file_switch (masterdata/swap/file_switch.h):
+// its index and then its table file are renamed to the backup names
+// (replacing the backups of the previous run), then the fresh index and
+// then the fresh table take the table's names. While the fresh table file
+// exists, that table's switch is unfinished, and a table file beside it is
+// still the old one. So switch_tables can be run again from wherever a
+// kill stopped it, and ends in the same state.
 //
 // Called by the deletion and by its recovery at the next start, on the
-// plain vfs below the session's lock_vfs (a refused rename of the lock_vfs
-// removes its source, which here would be a table). The callers hold the
-// files involved for exclusive use.
+// plain vfs below the session's lock_vfs. The callers hold the files
+// involved for exclusive use.
 #pragma once
 
 #include <filesystem>

@@ -151,7 +151,9 @@ std::vector<table_def> build_tables() {
                {}});
   t.push_back({"tbforg", H::code_work, tbforg_fields(false, false), {}});
   t.push_back({"tbforg6", H::code_work, tbforg_fields(true, false), {}});
-  t.push_back({"xtbforg", H::code_work, tbforg_fields(false, true), {}});
+  // The read-back lines are found by their prescription identifier.
+  t.push_back(
+      {"xtbforg", H::code_work, tbforg_fields(false, true), {tag("venyaz", {{"VENYAZON"}})}});
   t.push_back({"xtbforg6", H::code_work, tbforg_fields(true, true), {}});
   return t;
 }

@@ -6,18 +6,16 @@
 // BALNEX_FULL_TESTS=1 runs many more random rounds.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
-#include <thread>
 
 #include "masterdata/company/prescription_pruning.h"
 #include "masterdata/company/pruning_messages.h"
 #include "pruning_fixture.h"
 #include "routines/scripted_message_box.h"
+#include "support/killed_child.h"
 
 namespace balnex::masterdata::testing {
 namespace {
@@ -26,10 +24,7 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr int first_year = 2023;
 
-int random_rounds() {
-  const char* full = std::getenv("BALNEX_FULL_TESTS");
-  return full && std::string(full) == "1" ? 600 : 40;
-}
+int random_rounds() { return balnex::testing::kill_rounds(40, 600); }
 
 // The child: the deletion, answered Yes, killed by itself at its
 // `kill_at`-th point (0: never). Never returns.
@@ -65,23 +60,7 @@ int random_rounds() {
   }
 }
 
-// Runs `child` in a process killed after `delay` (never when negative);
-// returns whether the child was killed rather than ending by itself.
-template <class Child>
-bool run_child(Child&& child, std::chrono::microseconds delay) {
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) child();
-  if (delay.count() >= 0) {
-    std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the child failed with " + std::to_string(WEXITSTATUS(status)));
-  return WIFSIGNALED(status);
-}
+using balnex::testing::run_killed_child;
 
 // A copy of a code folder whose indexes still fit: they carry their
 // table's modification time, which a plain copy would change.
@@ -150,7 +129,7 @@ class pruning_kills : public ::testing::Test {
     // How long a whole run in a child takes, for the random delays.
     fresh_copy();
     const auto start = clock_type::now();
-    run_child([&] { prune_in_child(folder, program, 0); }, std::chrono::microseconds(-1));
+    run_killed_child([&] { prune_in_child(folder, program, 0); }, std::chrono::microseconds(-1));
     run_length = std::chrono::duration_cast<std::chrono::microseconds>(clock_type::now() - start);
   }
 
@@ -206,7 +185,7 @@ TEST_F(pruning_kills, killed_at_any_point_the_next_start_finds_it_untouched_or_d
   for (int k = 1; k <= points; ++k) {
     fresh_copy();
     ASSERT_TRUE(
-        run_child([&] { prune_in_child(folder, program, k); }, std::chrono::microseconds(-1)));
+        run_killed_child([&] { prune_in_child(folder, program, k); }, std::chrono::microseconds(-1)));
     next_start("point " + std::to_string(k), k < switching_at ? found::untouched : found::done);
     if (HasFailure()) return;
   }
@@ -217,9 +196,9 @@ TEST_F(pruning_kills, killed_at_any_point_the_next_start_finds_it_untouched_or_d
   for (int round = 0; round < random_rounds(); ++round) {
     fresh_copy();
     const auto delay = std::chrono::microseconds(rng() % (run_length.count() + 1));
-    run_child([&] { prune_in_child(folder, program, 0); }, delay);
+    run_killed_child([&] { prune_in_child(folder, program, 0); }, delay);
     if (rng() % 3 == 0)
-      run_child([&] { recover_in_child(folder); }, std::chrono::microseconds(rng() % 3000));
+      run_killed_child([&] { recover_in_child(folder); }, std::chrono::microseconds(rng() % 3000));
     (next_start("round " + std::to_string(round)) == found::done ? completed : untouched)++;
     if (HasFailure()) return;
   }

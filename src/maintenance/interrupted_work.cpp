@@ -1,0 +1,16 @@
+#include "maintenance/interrupted_work.h"
+
+#include "maintenance/backup/restore_run.h"
+#include "maintenance/year_end/year_end_closing.h"
+#include "masterdata/company/prescription_pruning.h"
+
+namespace balnex::maintenance {
+
+void finish_interrupted_work(store::lock_vfs& files, const std::filesystem::path& code_folder,
+                             message_box& mb) {
+  finish_interrupted_restore(files, code_folder.parent_path(), mb);
+  masterdata::finish_interrupted_pruning(files, code_folder, mb);
+  finish_interrupted_closing(files, code_folder, mb);
+}
+
+}  // namespace balnex::maintenance
