@@ -40,7 +40,6 @@ std::size_t transaction_engine::recover(recovery how, journal_file_filter belong
       write_container_state(*header_, st);
     }
     seen_counter_ = st.change_counter;
-    publish_seen();
     names_.clear();
     names_complete_ = false;  // the journal holds the others' frames
     return applied;
@@ -74,16 +73,19 @@ std::size_t transaction_engine::recover(recovery how, journal_file_filter belong
     write_container_state(*header_, st);
   }
   // Alone: no desk reads an older state, and slots left by desks that died
-  // say nothing.
+  // say nothing. (Written only when there is something to undo: a
+  // container opened and closed without a change keeps its bytes.)
   history_state hs = read_history_state(*header_);
-  hs.restart[0] = hs.restart[1] = std::max(hs.restart[0], hs.restart[1]) + 1;
-  hs.end = {};
-  hs.first = {st.change_counter, st.change_counter};
-  write_history_state(*header_, hs);
+  if (hs.end[0] != 0 || hs.end[1] != 0) {
+    hs.restart[0] = hs.restart[1] = std::max(hs.restart[0], hs.restart[1]) + 1;
+    hs.end = {};
+    hs.first = {st.change_counter, st.change_counter};
+    write_history_state(*header_, hs);
+  }
   seen_counter_ = st.change_counter;
-  for (std::size_t i = 0; i < container_header_format::slot_count; ++i)
-    if (i != slot_) write_snapshot_slot(*header_, i, std::nullopt);
-  publish_seen();
+  const auto slots = read_snapshot_slots(*header_);
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (i != slot_ && slots[i]) write_snapshot_slot(*header_, i, std::nullopt);
   names_.clear();
   names_complete_ = true;
   return applied;
