@@ -94,7 +94,7 @@ void edit_controller::delete_locked_record() {
     backend_.delete_current();
     if (!backend_.commit()) {
       // Another desk changed what the delete takes with it: nothing goes.
-      mb_.show(save_conflict_message());
+      mb_.show(delete_conflict_message());
       backend_.rollback();
       backend_.unlock_records();
       return;

@@ -1,8 +1,8 @@
 // edit_messages: the messages the controller shows itself: the record
 // lock refused in Modify or Delete, the confirmation of a delete, a Save
-// refused because another desk changed the same record meanwhile, and an
-// action that could not write because another desk kept the database's
-// commit lock too long (store_busy). Qt-free.
+// or a Delete refused because another desk changed the same record
+// meanwhile, and an action that could not write because another desk kept
+// the database's commit lock too long (store_busy). Qt-free.
 #pragma once
 
 #include "routines/message_box.h"
@@ -24,6 +24,14 @@ inline message delete_question() {
 // The store's own text: the other desk's change and what Save and Undo
 // do now.
 inline message save_conflict_message() { return store::commit_conflict::user_message(); }
+
+// Delete: another desk changed what the delete takes with it meanwhile;
+// nothing was deleted, and the user sees the record as it is now.
+inline message delete_conflict_message() {
+  return {"Egy másik munkahely időközben módosította a törlendő adatokat, ezért a tétel nem "
+          "törlődött.\nKérem nézze meg a tételt, és ha kell, törölje ismét!",
+          "Figyelem", mb_icon::exclamation, mb_buttons::ok, 1};
+}
 
 // Save: the edit stays open with everything typed, for a later Save.
 inline message save_busy_message() {

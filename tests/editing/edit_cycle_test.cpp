@@ -157,15 +157,18 @@ TEST(save, a_commit_lock_kept_by_another_desk_is_told_and_keeps_the_edit) {
   }
 }
 
-// New, Modify and Delete meeting the commit lock kept elsewhere: told, and
-// nothing is started or changed; New's defaults may take a unique value
-// under that lock (a new prescription's serial).
-TEST(busy, new_modify_and_delete_change_nothing_and_say_so) {
+// New, Modify and Delete meeting another desk: the commit lock kept there
+// too long, or (Delete) a change there of what the delete takes with it.
+// Told, and nothing is started or changed; New's defaults may take a
+// unique value under the commit lock (a new prescription's serial).
+TEST(another_desk, stops_new_modify_and_delete_which_change_nothing_and_say_so) {
   const struct {
     const char* name;
     button press;
     std::set<std::string> busy;
     bool busy_defaults = false;
+    int refused_commits = 0;
+    message told = busy_message();
   } cases[] = {
       {"New, begin", button::new_record, {"begin"}},
       {"New, its defaults", button::new_record, {}, true},
@@ -174,6 +177,7 @@ TEST(busy, new_modify_and_delete_change_nothing_and_say_so) {
       {"Delete, lock", button::delete_record, {"lock"}},
       {"Delete, begin", button::delete_record, {"begin"}},
       {"Delete, commit", button::delete_record, {"commit"}},
+      {"Delete, a change", button::delete_record, {}, false, 1, delete_conflict_message()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,12 +185,14 @@ TEST(busy, new_modify_and_delete_change_nothing_and_say_so) {
     f.controller.next();
     const std::string before = f.buttons();
     f.backend.busy = c.busy;
+    f.backend.refused_commits = c.refused_commits;
     if (c.busy_defaults)
       f.hooks.actions["set_etc_control"] = [] { throw store::store_busy("busy"); };
     f.mb.add_answer(mb_answer::yes);  // the delete's question
     EXPECT_NO_THROW(f.controller.press(c.press));
     ASSERT_FALSE(f.mb.texts().empty());
-    EXPECT_EQ(f.mb.texts().back(), busy_message().text);
+    EXPECT_EQ(f.mb.texts().back(), c.told.text);
+    EXPECT_EQ(f.mb.messages().back().icon, mb_icon::exclamation);
     EXPECT_FALSE(f.backend.in_transaction());
     EXPECT_TRUE(f.backend.locks().empty());
     EXPECT_EQ(f.controller.state(), edit_state::browse);
