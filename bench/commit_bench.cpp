@@ -1,5 +1,6 @@
 // The commit of a prescription-sized transaction (a forg header, 3 forgtet
-// lines, 30 forgdat occasions and one ceg update) on the real file system:
+// lines, 30 forgdat occasions and one ceg update) on the real file system,
+// by one desk alone (desks_bench has several at once):
 // our container and journal against SQLite in WAL mode with
 // synchronous=FULL, committing the same rows into tables with the same
 // indexes, in the same run and the same temporary folder.
@@ -20,10 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/container/container.h"
-#include "store/table/schema.h"
-#include "store/index/tagged_table.h"
-#include "store/cursor/work_area.h"
+#include "bench_prescription.h"
 
 namespace {
 
@@ -31,97 +29,37 @@ using namespace balnex;
 using namespace balnex::store;
 namespace fs = std::filesystem;
 
-fs::path make_temp_folder(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-std::string serial_text(int serial) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%6d", serial);
-  return buf;
-}
-
-const char* const services[3] = {"216130310", "216130320", "216130330"};
-Date day(int offset) { return Date::from_ymd(2024, 9, 1)->add_days(offset); }
+using bench::day;
+using bench::make_temp_folder;
+using bench::services;
 
 // ---- balnex ----
 
 struct balnex_db {
-  fs::path folder;
-  std::unique_ptr<container> db;
-  std::unique_ptr<work_areas> areas;
+  fs::path folder = make_temp_folder("balnex-bench") / "D123456";
+  std::unique_ptr<bench::desk_session> desk;
   int serial = 0;
 
-  balnex_db() : folder(make_temp_folder("balnex-bench") / "D123456") {
-    fs::create_directories(folder);
-    vfs& v = posix_vfs();
-    for (std::string_view name : container_tables()) {
-      const table_def& d = table_definition(name);
-      tagged_table::create(v, folder / (std::string(name) + ".dbf"), d.fields, d.tags).sync();
-    }
-    container::create(v, folder);
-    db = container::open(v, folder);
-    for (std::string_view name : container_tables())
-      db->add_table(name, std::string(name) + ".dbf");
-    areas = std::make_unique<work_areas>(v, folder.parent_path());
-    areas->set_current_container(db.get());
-    for (std::string_view name : container_tables()) areas->open({std::string(name)});
-    tagged_table& ceg = areas->area("ceg").table();
-    auto r = ceg.new_record();
-    r.set_text("gyfnev", "Aquivel");
-    ceg.append(r);
-    db->transactions().commit_pending();
+  balnex_db() {
+    bench::make_code_folder(folder);
+    desk = std::make_unique<bench::desk_session>(folder);
   }
   ~balnex_db() {
-    areas.reset();
-    db.reset();
+    desk.reset();
     fs::remove_all(folder.parent_path());
   }
 
   void write_prescription() {
     const int n = ++serial;
-    const std::string sorszam = serial_text(n);
-    tagged_table& forg = areas->area("forg").table();
-    auto h = forg.new_record();
-    h.set_text("sorszam", sorszam);
-    h.set_date("datum", day(n % 28));
-    h.set_text("orvos", "12345" + std::to_string(100000000000 + n) + "1");
-    h.set_text("taj", std::to_string(100000000 + n * 7));
-    h.set_text("bno", "M1990");
-    h.set_number("jog", 1);
-    h.set_text("forghely", "3000");
-    forg.append(h);
-    tagged_table& forgtet = areas->area("forgtet").table();
-    tagged_table& forgdat = areas->area("forgdat").table();
-    for (int line = 0; line < 3; ++line) {
-      auto t = forgtet.new_record();
-      t.set_text("sorszam", sorszam);
-      t.set_text("cikk", services[line]);
-      t.set_text("cikknev", "Kádfürdő");
-      t.set_number("menny", 10);
-      forgtet.append(t);
-      for (int k = 1; k <= 10; ++k) {
-        auto d = forgdat.new_record();
-        d.set_text("sorszam", sorszam);
-        d.set_text("cikk", services[line]);
-        d.set_number("ksor", k);
-        d.set_date("kdat", day(n % 28 + k));
-        d.set_number("far", Decimal(1200 + 100 * line));
-        d.set_number("tbft", Decimal(800));
-        d.set_number("terit", Decimal(400));
-        forgdat.append(d);
-      }
-    }
-    areas->area("ceg").table().replace_number(1, "tbsorsz", Decimal(n));
+    bench::append_prescription(*desk->areas, n);
+    desk->table("ceg").replace_number(1, "tbsorsz", Decimal(n));
   }
 };
 
 template <bool commit_only>
 void BM_balnex(benchmark::State& state) {
   balnex_db b;
-  transaction_engine& tx = b.db->transactions();
+  transaction_engine& tx = b.desk->tx();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     tx.begin();
@@ -199,7 +137,7 @@ struct sqlite_db {
 
   void write_prescription() {
     const int n = ++serial;
-    const std::string sorszam = serial_text(n);
+    const std::string sorszam = bench::serial(n);
     text(forg, 1, sorszam);
     text(forg, 2, day(n % 28).to_text());
     text(forg, 3, "12345" + std::to_string(100000000000 + n) + "1");

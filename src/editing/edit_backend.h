@@ -45,7 +45,11 @@ class edit_backend {
   // Over every table of the company's database, so that what a form
   // writes into other tables during an edit goes with the main record.
   virtual void begin_transaction() = 0;
-  virtual void commit() = 0;
+  // False when the commit is refused because another desk changed the same
+  // record meanwhile (store/container/commit_conflict.h): the transaction
+  // stays open, as it was, with its locks, so the user can Save again
+  // (which then writes over the other desk's change) or Undo.
+  [[nodiscard]] virtual bool commit() = 0;
   // Afterwards a current record that the rollback removed (an abandoned
   // append) leaves the position at eof.
   virtual void rollback() = 0;

@@ -1,5 +1,6 @@
 #include "editing/store_backend.h"
 
+#include "store/container/commit_conflict.h"
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 
@@ -50,10 +51,17 @@ void store_backend::begin_transaction() {
   free_ = std::move(e);
 }
 
-void store_backend::commit() {
+bool store_backend::commit() {
   const bool free = free_.has_value();
+  if (!free || areas_.current_container()) {
+    try {
+      transactions().commit();
+    } catch (const store::commit_conflict&) {
+      return false;  // the edit stays open, the free table's edit with it
+    }
+  }
   free_.reset();
-  if (!free || areas_.current_container()) transactions().commit();
+  return true;
 }
 
 void store_backend::rollback() {

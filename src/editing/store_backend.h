@@ -43,7 +43,7 @@ class store_backend final : public edit_backend {
   void go_to(std::uint32_t recno) override;
 
   void begin_transaction() override;
-  void commit() override;
+  [[nodiscard]] bool commit() override;
   void rollback() override;
   void append_blank() override;
   [[nodiscard]] bool lock_current() override;

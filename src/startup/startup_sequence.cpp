@@ -9,6 +9,7 @@
 #include "startup/global_settings.h"
 #include "startup/schema_upgrade.h"
 #include "startup/settings_ini.h"
+#include "store/file/lock_probe.h"
 
 namespace balnex {
 namespace {
@@ -37,13 +38,27 @@ startup_end startup_sequence::stop(int step) {
   return startup_end::stopped;
 }
 
+// A folder whose file system does not give the locks that several desks
+// need stops the start with a word to the user (lock_probe.h), before
+// anything is written there: the program folder is probed first, each code
+// folder when its container is opened.
 startup_end startup_sequence::run() {
+  try {
+    return run_steps();
+  } catch (const store::lock_unsupported& e) {
+    s_.box.show(store::lock_unsupported_message(e));
+    return stop(3);
+  }
+}
+
+startup_end startup_sequence::run_steps() {
   // Steps 3 and 4: nothing is open yet that a start could inherit.
   s_.containers.close_all();
   set_start_values(env_, s_.program_folder, s_.developer_mode);
 
   if (!service_console()) return stop(7);
 
+  store::require_shared_locks(s_.files, require_table_file(s_.program_folder, "balnex"));
   {
     const exclusive_tables settings(s_.files, s_.program_folder, {"balnex"});
     read_global_settings(env_, s_.files, balnex_guard_, options(), s_.clock.today());  // step 8

@@ -91,6 +91,7 @@ class startup_sequence {
   void upgrade_folder(const code_folder& folder, store::table& cegek);
   void open_current_code();
   startup_end stop(int step);
+  startup_end run_steps();
   store::table_options options() const;
 
   environment& env_;

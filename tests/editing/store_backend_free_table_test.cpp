@@ -67,7 +67,7 @@ TEST_P(free_table_test, an_edit_is_saved_under_the_lock_while_others_use_the_tab
   store::work_area& o = other.open({"proba", "masik"});
   EXPECT_FALSE(o.lock_record(1));
   o.pointer().append_blank();
-  b.commit();
+  EXPECT_TRUE(b.commit());
   b.unlock_records();
   EXPECT_EQ(on_file(), (std::vector<std::string>{"X", "B", ""}));
   EXPECT_TRUE(o.lock_record(1));

@@ -84,7 +84,7 @@ TEST_F(store_backend_test, a_rolled_back_append_leaves_the_pointer_at_the_end) {
 
   b.begin_transaction();
   b.append_blank();
-  b.commit();
+  EXPECT_TRUE(b.commit());
   EXPECT_EQ(b.record_count(), 5u);
   EXPECT_EQ(b.recno(), 5u);
 }
@@ -103,10 +103,29 @@ TEST_F(store_backend_test, a_record_locked_by_another_user_is_refused_until_rele
   EXPECT_FALSE(theirs.lock_record(2));
   b.begin_transaction();
   areas->area("proba").pointer().replace_text("nev", "Gyógyvíz");
-  b.commit();
+  EXPECT_TRUE(b.commit());
   b.unlock_records();
   ASSERT_TRUE(theirs.lock_record(2));
   EXPECT_EQ(theirs.table().record(2).text_trimmed("nev"), "Gyógyvíz");
+  other.reset();
+}
+
+// Another user changed the same field without a lock: the commit is
+// refused, the transaction stays open, and the next commit goes through.
+TEST_F(store_backend_test, a_commit_over_another_users_change_of_the_same_field_is_refused_once) {
+  std::unique_ptr<store::container> other_db;
+  auto other = open_session(other_db);
+  store_backend b(*areas);
+  b.go_top();
+  b.begin_transaction();
+  areas->area("proba").pointer().replace_text("nev", "Gyógyvíz");
+  other->area("proba").table().replace_text(b.recno(), "nev", "Iszap");
+  EXPECT_FALSE(b.commit());
+  EXPECT_TRUE(areas->current_container()->transactions().in_transaction());
+  EXPECT_EQ(areas->area("proba").pointer().text("nev"), "Gyógyvíz");
+  EXPECT_TRUE(b.commit());
+  other->area("proba").pointer().go_top();
+  EXPECT_EQ(other->area("proba").pointer().text("nev"), "Gyógyvíz");
   other.reset();
 }
 

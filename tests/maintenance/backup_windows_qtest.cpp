@@ -89,8 +89,8 @@ class backup_windows_test : public QObject {
     QVERIFY(form.isVisible());
     QVERIFY(r.s.areas().is_open("forg"));
     QVERIFY(!r.env.menukilep);
-    r.s.areas().close("forg");
     QVERIFY(folder_contents(r.inst.program()) == before);
+    r.s.areas().close("forg");
   }
 
   void vissza_restores_the_current_code_and_asks_the_program_to_end() {

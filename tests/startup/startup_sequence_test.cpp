@@ -12,6 +12,7 @@
 #include "startup/folder_tables.h"
 #include "startup_fixture.h"
 #include "store/table/table.h"
+#include "support/lockless_vfs.h"
 
 namespace balnex::testing {
 namespace {
@@ -369,6 +370,38 @@ TEST(startup_second_copy, is_refused_at_its_first_exclusive_step_and_changes_not
   startup_rig third(elsewhere);
   EXPECT_THROW((void)third.run(), program_error);
   EXPECT_EQ(files_of(pf / "D123456"), code_before);
+}
+
+}  // namespace
+}  // namespace balnex::testing
+
+namespace balnex::testing {
+namespace {
+
+// A program folder on a file system whose locks do not work: the user is
+// told, in words, and nothing starts.
+TEST(startup_shared_locks, a_folder_without_working_locks_stops_the_start_with_a_message) {
+  for (const auto how :
+       {lockless_vfs::locks::refused_by_the_system, lockless_vfs::locks::not_enforced}) {
+    program_folder pf;
+    pf.make_balnex("D123456");
+    pf.make_current_folder("D123456");
+    const std::string before = pf.read_file("balnex.dbf");
+    startup_rig rig(pf);
+    lockless_vfs share(store::posix_vfs(), how);
+    store::lock_vfs files(share);
+    auto s = rig.services();
+    startup_sequence sequence(rig.env, startup_services{s.program_folder, files, s.drives, s.clock,
+                                                        s.box, s.ui, s.containers, false});
+    EXPECT_EQ(sequence.run(), startup_end::stopped);
+    ASSERT_EQ(rig.box.messages().size(), 1u);
+    EXPECT_NE(rig.box.messages()[0].text.find("mappa nem ad olyan fájlzárolást"),
+              std::string::npos)
+        << rig.box.messages()[0].text;
+    EXPECT_EQ(rig.box.messages()[0].title, "HIBA");
+    EXPECT_TRUE(rig.containers.opened.empty());
+    EXPECT_EQ(pf.read_file("balnex.dbf"), before);
+  }
 }
 
 }  // namespace

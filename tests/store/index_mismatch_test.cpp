@@ -317,29 +317,17 @@ class counting_vfs final : public vfs {
   std::uint64_t bytes_read() const { return read_; }
 
  private:
-  class file final : public vfs_file {
+  class file final : public forwarding_file {
    public:
-    file(std::unique_ptr<vfs_file> f, std::uint64_t& read) : f_(std::move(f)), read_(read) {}
+    file(std::unique_ptr<vfs_file> f, std::uint64_t& read)
+        : forwarding_file(std::move(f)), read_(read) {}
     std::size_t read_at(std::uint64_t o, std::span<std::byte> b) override {
-      const std::size_t n = f_->read_at(o, b);
+      const std::size_t n = inner().read_at(o, b);
       read_ += n;
       return n;
     }
-    void write_at(std::uint64_t o, std::span<const std::byte> d) override { f_->write_at(o, d); }
-    std::uint64_t size() override { return f_->size(); }
-    void truncate(std::uint64_t s) override { f_->truncate(s); }
-    void sync() override { f_->sync(); }
-    bool try_lock(std::uint64_t o, std::uint64_t l, bool x) override {
-      return f_->try_lock(o, l, x);
-    }
-    bool lock_waiting(std::uint64_t o, std::uint64_t l, bool x,
-                      std::chrono::milliseconds t) override {
-      return f_->lock_waiting(o, l, x, t);
-    }
-    void unlock(std::uint64_t o, std::uint64_t l) override { f_->unlock(o, l); }
 
    private:
-    std::unique_ptr<vfs_file> f_;
     std::uint64_t& read_;
   };
   vfs& base_;

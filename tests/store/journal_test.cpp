@@ -10,7 +10,7 @@
 
 #include "store/container/container.h"
 #include "store/container/container_header.h"
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/container/journal_replay.h"
 #include "store/file/memory_vfs.h"
 #include "store/store_test_support.h"

@@ -48,6 +48,14 @@ std::size_t pending_frames(memory_vfs& fs) {
   return n;
 }
 
+// "" when the session opened every index as it found it; else why not.
+std::string rebuilt_indexes(session& s) {
+  std::string out;
+  for (const char* name : {"forg", "forgtet", "forgdat", "ceg"})
+    if (const auto& r = s.table(name).index_was_rebuilt()) out += r->detail + "; ";
+  return out;
+}
+
 bool is_data_file(const std::filesystem::path& p) {
   return p.extension() == ".dbf" || p.extension() == ".cdx";
 }
@@ -255,7 +263,7 @@ TEST_F(transaction_test, the_journal_is_emptied_by_checkpoints_and_at_close) {
 
 // Two processes of the program on one container (two sessions on one file
 // system behave like two processes: handles, locks and files are shared).
-TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) {
+TEST_F(transaction_test, another_process_sees_a_commit_and_commits_over_it) {
   session a(fs);
   session b(fs);
   // b reads first, so it has the pages cached.
@@ -266,24 +274,20 @@ TEST_F(transaction_test, another_process_sees_a_commit_and_cannot_overwrite_it) 
   b.tx().refresh();
   EXPECT_EQ(b.table("ceg").record(1).text_trimmed("varos"), "Eger");
 
-  // Overlapping transactions: the later commit would write pages read
-  // before the earlier one, so it is refused and rolled back.
+  // Overlapping transactions on other records: the later commit makes its
+  // change again on the tables as the earlier one left them.
   a.tx().begin();
   b.tx().begin();
   a.table("forg").replace_text(1, "taj", "111111111");
   b.table("forg").replace_text(2, "taj", "222222222");
-  a.tx().commit();
-  EXPECT_THROW(b.tx().commit(), store_error);
-  EXPECT_FALSE(b.tx().in_transaction());
-  b.tx().refresh();
+  EXPECT_FALSE(a.tx().commit().reapplied);
+  EXPECT_TRUE(b.tx().commit().reapplied);
   EXPECT_EQ(b.table("forg").record(1).text_trimmed("taj"), "111111111");
-  EXPECT_EQ(b.table("forg").record(2).text_trimmed("taj"), std::to_string(100000000 + 14));
-  b.tx().begin();
-  b.table("forg").replace_text(2, "taj", "222222222");
-  b.tx().commit();
+  EXPECT_EQ(b.table("forg").record(2).text_trimmed("taj"), "222222222");
   a.tx().refresh();
   EXPECT_EQ(a.table("forg").record(2).text_trimmed("taj"), "222222222");
   EXPECT_EQ(tag_problems(*a.areas), "");
+  EXPECT_EQ(tag_problems(*b.areas), "");
 }
 
 // A record written under its lock outside a transaction is committed when
@@ -331,21 +335,17 @@ TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
   EXPECT_THROW(dead->tx().begin(), store_error);
   dead.reset();
 
+  // The live process read its pages before the repair: its change is made
+  // again over the dead one's commit.
   live.tx().begin();
   live.table("ceg").replace_text(1, "varos", "Pécs");
-  try {
-    live.tx().commit();
-    FAIL() << "a commit over pages read before the repair";
-  } catch (const store_error& e) {
-    EXPECT_NE(std::string(e.what()).find("another process"), std::string::npos) << e.what();
-  }
-  live.tx().refresh();
+  EXPECT_TRUE(live.tx().commit().reapplied);
   EXPECT_EQ(live.table("forg").record_count(), 6u);
-  EXPECT_EQ(tag_problems(*live.areas), "");
-  live.tx().begin();
-  live.table("ceg").replace_text(1, "varos", "Pécs");
-  live.tx().commit();
   EXPECT_EQ(live.table("ceg").record(1).text_trimmed("varos"), "Pécs");
+  EXPECT_EQ(live.table("ceg").record(1).number("tbsorsz"), Decimal(6));
+  session next(fs);
+  EXPECT_EQ(rebuilt_indexes(next), "") << "the repair gave the indexes their tables' stamps";
+  EXPECT_EQ(tag_problems(*live.areas), "");
 }
 
 }  // namespace
@@ -405,6 +405,66 @@ TEST_F(transaction_test, a_table_open_twice_follows_the_commits_of_the_other_are
   EXPECT_FALSE(s.tx().in_transaction());
   EXPECT_EQ(again.table().record(1).text_trimmed("taj"), "123123123");
   EXPECT_EQ(tag_problems(*s.areas), "");
+}
+
+}  // namespace
+}  // namespace balnex::store
+
+namespace balnex::store {
+namespace {
+
+// A checkpoint empties the journal only after the files of every frame in
+// it are synced, also frames of another process that this one has only
+// seen through a refresh.
+TEST_F(transaction_test, a_checkpoint_syncs_the_files_of_another_process_s_commits) {
+  session b(fs);
+  b.table("ceg").replace_text(1, "varos", "Eger");  // b's own frame: ceg
+  session a(fs);
+  a.tx().begin();
+  testing::append_prescription(*a.areas, 6);
+  a.tx().commit();
+  b.tx().refresh();
+  b.tx().checkpoint();
+  auto image = fs.crash_image();
+  session after(*image);
+  EXPECT_EQ(after.table("forg").record_count(), 6u);
+  EXPECT_EQ(after.table("forgdat").record_count(), 6u * 30);
+  EXPECT_EQ(tag_problems(*after.areas), "");
+}
+
+// Opening the container while another process has it open, with frames
+// not yet checkpointed, leaves the tables and their indexes as they are:
+// nothing is replayed over them and no index is rebuilt.
+TEST_F(transaction_test, a_second_open_beside_a_live_process_rebuilds_no_index) {
+  session a(fs);
+  a.tx().begin();
+  write_prescription(*a.areas, 6);
+  a.tx().commit();
+  ASSERT_GT(pending_frames(fs), 0u);
+  session b(fs);
+  EXPECT_EQ(rebuilt_indexes(b), "");
+  EXPECT_EQ(b.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*b.areas), "");
+}
+
+// Frames replayed after a crash leave indexes that the next open takes as
+// they are (a_live_process_completes_the_commit_of_one_that_died shows the
+// same of a repaired tail).
+TEST_F(transaction_test, replayed_frames_leave_indexes_with_their_tables_stamps) {
+  session a(fs);
+  a.tx().begin();
+  write_prescription(*a.areas, 6);
+  a.tx().commit();
+  auto image = fs.crash_image();  // the frame is durable, the tables not
+  {
+    session after(*image);
+    EXPECT_GT(after.db->recovered_frames(), 0u);
+    EXPECT_EQ(rebuilt_indexes(after), "");
+  }
+  session again(*image);
+  EXPECT_EQ(rebuilt_indexes(again), "");
+  EXPECT_EQ(again.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*again.areas), "");
 }
 
 }  // namespace

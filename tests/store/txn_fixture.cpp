@@ -76,6 +76,12 @@ void fill_master_data(work_areas& areas) {
 }
 
 void write_prescription(work_areas& areas, int serial) {
+  append_prescription(areas, serial);
+  tagged_table& ceg = areas.area("ceg").table();
+  ceg.replace_number(1, "tbsorsz", Decimal(serial));
+}
+
+void append_prescription(work_areas& areas, int serial) {
   const std::string sorszam = serial_text(serial);
   tagged_table& forg = areas.area("forg").table();
   {
@@ -120,8 +126,6 @@ void write_prescription(work_areas& areas, int serial) {
       forgdat.append(d);
     }
   }
-  tagged_table& ceg = areas.area("ceg").table();
-  ceg.replace_number(1, "tbsorsz", Decimal(serial));
 }
 
 table_snapshot snapshot(work_areas& areas) {

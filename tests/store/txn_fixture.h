@@ -46,6 +46,9 @@ void fill_master_data(work_areas& areas);
 // its 3 lines, their 30 occasions, and ceg.tbsorsz = serial. No
 // transaction is begun or committed here.
 void write_prescription(work_areas& areas, int serial);
+// The same without the ceg update: what one desk appends for a new
+// prescription (1 forg, 3 forgtet, 30 forgdat records).
+void append_prescription(work_areas& areas, int serial);
 
 // Every record (deletion flag included) of forg, forgtet, forgdat and ceg.
 using table_snapshot = std::map<std::string, std::vector<std::string>>;

@@ -9,6 +9,7 @@
 #include "store/container/container_header.h"
 #include "store/container/journal_replay.h"
 #include "store/file/lock_offsets.h"
+#include "store/file/lock_probe.h"
 #include "store/index/index_path.h"
 #include "store/cursor/table_lookup.h"
 #include "store/file/file_name_case.h"
@@ -132,7 +133,16 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   const auto dct = cf::in(folder, cf::header);
   const auto jnl = cf::in(folder, cf::journal);
   if (!fs.exists(dct)) throw store_error(folder.string() + ": there is no container here");
+  // Before anything: a folder whose locks do not hold between desks would
+  // let two of them overwrite each other unseen.
+  require_shared_locks(fs, dct);
   c->header_ = fs.open(dct, open_mode::read_write);
+  // Whether another process has the container open: taken exclusively
+  // first, then made shared (one call on one handle, so nobody can slip in
+  // between). With another process in it, the machine has not lost a write
+  // since that process opened it, so the frames written into the tables are
+  // there and recovery must not write them again under its feet.
+  const bool alone = c->header_->try_lock(lock_offsets::container_open_byte, 1, true);
   if (!c->header_->try_lock(lock_offsets::container_open_byte, 1, false))
     throw store_error(folder.string() + ": the container is being created anew elsewhere");
   const auto generation = read_generation(*c->header_);
@@ -148,7 +158,9 @@ std::unique_ptr<container> container::open(vfs& fs, const std::filesystem::path&
   c->catalogue_.emplace(container_catalogue::open(fs, cf::in(folder, cf::catalogue),
                                                   cf::in(folder, cf::catalogue_index)));
   try {
-    c->recovered_ = c->engine_->recover(listed_files(*c->catalogue_));
+    c->recovered_ = c->engine_->recover(alone ? transaction_engine::recovery::whole_journal
+                                              : transaction_engine::recovery::tail_only,
+                                        listed_files(*c->catalogue_));
   } catch (...) {
     // The closing checkpoint must not run: it would complete the very
     // frames recovery refused.

@@ -5,7 +5,7 @@
 
 #include "routines/text_routines.h"
 #include "store/index/index_cursor.h"
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/file/file_name_case.h"
 
 namespace balnex::store {

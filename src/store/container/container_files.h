@@ -10,6 +10,7 @@ inline constexpr std::string_view catalogue = "balnex.dbc";
 inline constexpr std::string_view catalogue_index = "balnex.dcx";
 inline constexpr std::string_view header = "balnex.dct";
 inline constexpr std::string_view journal = "balnex.jnl";
+inline constexpr std::string_view page_history[2] = {"balnex.ph0", "balnex.ph1"};
 // Suffix of the files a new container is written to before the renames.
 inline constexpr std::string_view new_suffix = ".new";
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/container/journal_format.h"
 #include "store/file/little_endian.h"
 

@@ -43,29 +43,103 @@
 //     when one does not fit, the open is refused with what is wrong,
 //     nothing is written and the journal stays as it is, so that no
 //     transaction is applied in part and none is lost.
+//  9. A frame holds page images of the tables as they are under the
+//     commit lock: its pages are taken from pagers whose every page either
+//     was read after the last commit (of any process) or was changed by
+//     this transaction on top of such pages. When another process has
+//     committed since the transaction's tables were read (the change
+//     counter moved, or a dead committer's tail was repaired), the pages
+//     are not journaled: the changes are made again first (below).
+// 10. Re-applying changes nothing in any file: it runs in the pagers only,
+//     under the commit lock, and its result is journaled like any other
+//     transaction, so a crash at any moment of it leaves the other
+//     process's commit whole and this transaction absent, as before its
+//     commit began.
+// 11. A refused commit (a true conflict) changes neither the files nor the
+//     transaction's pages, record log or locks; only the records found in
+//     conflict are marked as seen.
+// 12. The journal is emptied only after the files of every frame it holds
+//     are synced, whoever wrote them: a process that has seen another's
+//     commit (a refresh or a re-applying commit) reads the frames' names
+//     from the journal at its next checkpoint instead of trusting its own.
+// 13. A commit moves the change counter after its frame is durable and
+//     before it writes any page into the files, and the journal end only
+//     after it has written them all; a process that finds the counter
+//     unmoved after reading a page knows the page is of the state it has
+//     seen. Before it writes the files, a commit that another desk could
+//     be reading beside appends the pages it will overwrite, as they are,
+//     to the page history (page_history.h); every read of a desk whose
+//     caches show an older state takes those pages from there
+//     (snapshot_vfs.h), so a desk never mixes pages of two states.
+// 14. The page history starts anew only when every living desk's slot
+//     shows the current state (or none), so no desk loses a page it may
+//     still have to read; a slot whose lock is free belongs to nobody.
+// 15. An index built anew outside a transaction (it did not fit its table)
+//     is written into its file under the commit lock, and the journal is
+//     emptied right after, before the lock goes: no frame from before the
+//     build is ever replayed over it.
+// 16. Taking the commit lock to read files whole (a refresh, opening a
+//     table, a unique value) first completes a frame past the recorded end
+//     (a committer that died half-way), so nobody reads a half-written
+//     commit.
+//
+// Commits over another process's commit. Each open container table keeps a
+// record log from its first change on (transaction_table_member.h): the
+// record count before it (later records are this transaction's appends,
+// in order) and, for every record changed in place, its bytes when first
+// changed (original) and as the other desks last left them (seen). At
+// commit, under the commit lock, when the counter has moved:
+//  a. every record changed in place is read from its file and merged
+//     field by field (record_merge.h): a field changed here and, to another
+//     value, there, or a record deleted on one side and changed on the
+//     other, is a true conflict; the commit is refused with
+//     commit_conflict, the transaction stays open as it was, and the
+//     conflicting records' seen bytes become the file's, so that the next
+//     commit writes over what the user has been told of;
+//  b. otherwise each table with changes takes its appended records and its
+//     changed records out of its pages, reads the table anew from the
+//     files and makes the changes again through the normal write path
+//     (merged records rewritten, appends at the new end, so every tag
+//     follows); tables without changes are read anew;
+//  c. the frame is built from the pages that result, and the commit goes
+//     on as any other. Appended records that got other numbers are noted
+//     in their table (cursors follow them) and in the commit's outcome.
+// Records a transaction changed under its record locks cannot have been
+// changed elsewhere after the lock was taken (the lock is held until the
+// transaction ends, and taking it brought the tables up to date when the
+// transaction had changed nothing yet), so their merge is plain.
 //
 // States of a container's transaction engine (transaction_engine):
 //
 //   closed --open: recover()--> idle --begin()--> active
 //   idle --a write outside a transaction (commit_pending)--> active, and
 //        commit() at once; a failure there rolls it back
-//   active --rollback(): discard every pager--> idle
-//   active --commit()--> locked          (commit lock held, frame built)
-//   locked --append frame, sync journal--> durable   (committed from here on)
-//   locked --another process committed meanwhile: reload, refuse--> idle
+//   active --rollback(): discard every pager, release locks--> idle
+//   active --commit()--> locked          (commit lock held)
+//   locked --counter moved: check changed records; a true conflict-->
+//        active                           (refused, nothing changed)
+//   locked --counter moved, no conflict: reload, re-apply--> locked
+//   locked --keep the older pages, build frame, append it, sync journal-->
+//        durable                          (committed from here on)
+//   locked --re-applying or building fails: reload, release locks--> idle
 //   locked --append or sync fails: frame made void, pagers discarded--> idle
-//   durable --flush pagers, bump change counter, checkpoint when the
-//             journal is long, release the lock--> idle
+//   durable --bump change counter, flush pagers, record the journal end,
+//             checkpoint when the journal is long, release the locks--> idle
 //   durable --any failure--> error
 //   locked  --the frame cannot be made void--> error
 //   error   (sticky: every call throws until the container is closed; the
 //            next open's recovery finishes what the journal holds)
 //
-// Recovery (on open, under the commit lock): check every frame that counts
-// (invariant 8), then apply them in order; sync the files written; write a
-// header with a new epoch; sync the journal. Checkpoint (under the commit lock, when the journal passes a
-// threshold and when the container closes): sync every file named in the
-// journal's frames, write a header with a new epoch, sync the journal.
+// Recovery (on open, under the commit lock), when no other process has the
+// container open: check every frame that counts (invariant 8), then apply
+// them in order; sync the files written; give the indexes that fitted their
+// tables before the stamp of their tables after (journal_replay.h); write a
+// header with a new epoch; sync the journal. With another process in it,
+// only a frame past the recorded end is applied (a committer that died):
+// the others are in the files, and the living process may be reading them.
+// Checkpoint (under the commit lock, when the journal passes a threshold
+// and when the container closes): sync every file named in the journal's
+// frames, write a header with a new epoch, sync the journal.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/container/journal_format.h"
 #include "store/file/little_endian.h"
 

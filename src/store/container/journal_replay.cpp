@@ -8,6 +8,9 @@
 #include "store/container/journal_format.h"
 #include "store/cursor/table_lookup.h"
 #include "store/file/file_name_case.h"
+#include "store/index/index_file.h"
+#include "store/index/index_path.h"
+#include "store/table/table_signature.h"
 
 namespace balnex::store {
 
@@ -41,6 +44,18 @@ std::uint64_t bounded_size(const journal_file_image& image, const std::string& k
                            const std::map<std::string, std::uint64_t>& later) {
   const auto it = later.find(key);
   return it == later.end() ? image.final_size : std::min(image.final_size, it->second);
+}
+
+bool is_table_name(std::string_view name) {
+  const std::string folded = fold_name(name);
+  return folded.size() > 4 && folded.ends_with(".dbf");
+}
+
+table open_read_only(vfs& fs, const std::filesystem::path& path) {
+  table_options o;
+  o.mode = open_mode::read_only;
+  o.cache_pages = 4;
+  return table::open(fs, path, o);
 }
 
 }  // namespace
@@ -147,6 +162,11 @@ std::size_t journal_replay::replay(journal& log, std::uint64_t from, const journ
   log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
     check_growth(f, later.at(i++), sizes);
   });
+  // Before anything is written: the stamps as they are.
+  log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
+    for (const auto& image : f.files)
+      if (is_table_name(image.name)) note_stamp(image.name);
+  });
   // Third pass: the writes.
   i = 0;
   const std::uint64_t last = log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
@@ -160,9 +180,55 @@ void journal_replay::note(const journal_frame& frame) {
   for (const auto& image : frame.files) file(image.name);
 }
 
+// Whether the index beside table `name` holds the stamp of the table as
+// its file is now; false when either cannot be read.
+void journal_replay::note_stamp(const std::string& name) {
+  if (fitted_.contains(name)) return;
+  bool fits = false;
+  try {
+    const auto path = find_path_nocase(*fs_, folder_ / std::filesystem::path(name));
+    if (path) {
+      const std::filesystem::path index = index_path_for(*fs_, *path);
+      if (fs_->exists(index)) {
+        table t = open_read_only(*fs_, *path);
+        index_open_result r = index_file::open(fs_->open(index, open_mode::read_only), {});
+        fits = r.index && r.index->signature() == current_table_signature(*fs_, t);
+      }
+    }
+  } catch (const store_error&) {
+    fits = false;  // a damaged table or index: the next open deals with it
+  }
+  fitted_.emplace(name, fits);
+}
+
+std::size_t journal_replay::resign_indexes() {
+  std::size_t stamped = 0;
+  for (const auto& [name, fits] : fitted_) {
+    if (!fits) continue;
+    const auto path = find_path_nocase(*fs_, folder_ / std::filesystem::path(name));
+    if (!path) continue;
+    const std::filesystem::path index = index_path_for(*fs_, *path);
+    table t = open_read_only(*fs_, *path);
+    index_open_result r = index_file::open(fs_->open(index, open_mode::read_write), {});
+    if (!r.index) continue;
+    const table_signature now = current_table_signature(*fs_, t);
+    if (r.index->signature() == now) continue;
+    r.index->set_signature(now);
+    r.index->flush();
+    file(index.lexically_relative(folder_).generic_string());  // synced with the others
+    ++stamped;
+  }
+  fitted_.clear();
+  return stamped;
+}
+
 void journal_replay::sync_all() {
   for (auto& [name, f] : files_)
     if (f) f->sync();
+  if (resign_indexes() > 0) {
+    for (auto& [name, f] : files_)
+      if (f) f->sync();
+  }
   files_.clear();
 }
 

@@ -23,6 +23,19 @@
 // that already shows a later frame's shrinking (a zap) is not grown back to
 // an earlier size in between; so a replay never grows a file by more than
 // the bytes its frames hold for it.
+//
+// Index stamps. An index holds the stamp of its table (table_signature.h:
+// record count, size, time of the last write), which the commit that wrote
+// a frame set only after the frame was built, and which any write of the
+// table file changes. A replay would therefore leave every index it touches
+// looking built for another state of its table, and every desk would
+// rebuild it at its next open. So before a replay writes anything, it notes
+// for every table (".dbf" file) its frames name whether the index beside it
+// held the stamp of the table as its file was; after the frames
+// (resign_indexes, also at the end of sync_all), each index that did gets
+// the stamp of its table as the replay left it. An index that did not fit
+// before (another program changed the table, a commit died between the
+// table and its index) is left to be rebuilt.
 #pragma once
 
 #include <filesystem>
@@ -57,8 +70,12 @@ class journal_replay {
   // writing them; files that do not exist are left out.
   void note(const journal_frame& frame);
   void note(const std::string& name) { file(name); }
-  // Syncs every file written or noted since the last call.
+  // Syncs every file written or noted since the last call, then gives the
+  // indexes their tables' stamps (resign_indexes) and syncs them.
   void sync_all();
+  // Writes the stamp of its table into each index that held the stamp of
+  // the table before the replay wrote anything; no sync. Returns how many.
+  std::size_t resign_indexes();
   std::size_t files_touched() const { return files_.size(); }
 
  private:
@@ -73,11 +90,15 @@ class journal_replay {
   void write(const journal_frame& frame, const later_sizes& later);
   std::string refusal(const journal_frame& frame, const std::string& what) const;
   [[noreturn]] void refuse(const journal_frame& frame, const std::string& what) const;
+  void note_stamp(const std::string& name);
 
   vfs* fs_;
   std::filesystem::path folder_;
   journal_file_filter belongs_;
   std::map<std::string, std::unique_ptr<vfs_file>> files_;  // null: the file does not exist
+  // Table files (journal names) by whether their index fitted them before
+  // the replay wrote anything.
+  std::map<std::string, bool> fitted_;
 };
 
 }  // namespace balnex::store

@@ -18,6 +18,8 @@ transaction_engine::transaction_engine(vfs& fs, std::filesystem::path folder, vf
       generation_(generation),
       options_(options) {}
 
+// The snapshot slot's lock goes with the header file; the slot's bytes
+// then count for nothing (keep_older_pages).
 transaction_engine::~transaction_engine() = default;
 
 void transaction_engine::require_usable(const char* what) const {
@@ -45,10 +47,30 @@ void transaction_engine::detach(transaction_member& member) {
   if (changed) commit_pending();
   member.release_locks();
   members_.erase(it);
+  if (members_.empty()) forget_snapshot();
 }
 
 void transaction_engine::drop(transaction_member& member) noexcept {
   std::erase(members_, &member);
+  try {
+    if (members_.empty()) forget_snapshot();
+  } catch (...) {
+    // The slot keeps its state, which only keeps more history than needed.
+  }
+}
+
+// Without open tables this process reads nothing: its slot stops keeping
+// the others' page history for it. The next refresh (opening a table does
+// one) says its state again.
+void transaction_engine::forget_snapshot() {
+  if (!slot_ || !published_ || state_ != state::idle) return;
+  try {
+    files_lock lock(*this);
+    write_snapshot_slot(*header_, *slot_, std::nullopt);
+    published_.reset();
+  } catch (const store_busy&) {
+    // The slot keeps its state, which only keeps more history than needed.
+  }
 }
 
 void transaction_engine::begin() {
@@ -87,21 +109,66 @@ void transaction_engine::discard_all() {
 }
 
 void transaction_engine::release_all_locks() {
+  release_value_locks();
   if (keep_locks_) return;
   for (transaction_member* m : members_) m->release_locks();
 }
 
-void transaction_engine::refresh() {
+void transaction_engine::refresh(bool unchanged_transaction_too) {
   require_usable("refresh the tables");
-  if (state_ != state::idle) return;
-  commit_pending();
-  if (read_container_state(*header_).change_counter == seen_counter_) return;
+  if (state_ == state::active) {
+    if (!unchanged_transaction_too || any_changes()) return;
+  } else if (state_ != state::idle) {
+    return;
+  } else {
+    commit_pending();
+  }
+  if (read_container_state(*header_).change_counter == seen_counter_ &&
+      published_ == seen_counter_)
+    return;
   // Under the lock, so that no commit writes the files while they are read
-  // back.
-  files_lock lock(*this);
+  // back, and with a commit that died half-way completed.
+  files_lock lock(*this, files_lock::files::whole);
+  catch_up_locked();
+  publish_seen();
+}
+
+void transaction_engine::catch_up_locked() {
+  if (state_ == state::active ? any_changes() : state_ != state::idle) return;
   const container_state now = read_container_state(*header_);
-  for (transaction_member* m : members_) m->reload_from_files();
+  if (now.change_counter == seen_counter_) return;
+  const auto changed = changed_since_seen(now);
   seen_counter_ = now.change_counter;
+  bool rebuilt = false;
+  for (transaction_member* m : members_)
+    rebuilt = m->reload_from_files(changed ? &*changed : nullptr) || rebuilt;
+  if (rebuilt) files_rewritten_locked();
+  note_names(changed);
+  publish_seen();
+}
+
+// The journal holds the other processes' frames: a checkpoint syncs their
+// files too, which the page history names (or, when it cannot, the
+// checkpoint reads the names from the journal).
+void transaction_engine::note_names(const std::optional<page_history::changed_pages>& changed) {
+  if (!changed) {
+    names_complete_ = false;
+    return;
+  }
+  for (const auto& [name, pages] : *changed) names_.insert(name);
+}
+
+void transaction_engine::look() {
+  if (state_ != state::idle) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_look_ < options_.look_interval) return;
+  last_look_ = now;
+  try {
+    refresh();
+  } catch (const store_busy&) {
+    // Another process's long checkpoint: the tables stay as they were
+    // until a later move.
+  }
 }
 
 void transaction_engine::commit_pending() {
@@ -151,9 +218,10 @@ transaction_guard::~transaction_guard() {
   }
 }
 
-void transaction_guard::commit() {
-  engine_.commit();
+commit_outcome transaction_guard::commit() {
+  commit_outcome outcome = engine_.commit();
   open_ = false;
+  return outcome;
 }
 
 void transaction_guard::rollback() {

@@ -19,11 +19,31 @@ std::uint64_t unknown_epoch_successor() {
 
 }  // namespace
 
-std::size_t transaction_engine::recover(journal_file_filter belongs) {
+std::size_t transaction_engine::recover(recovery how, journal_file_filter belongs) {
   require_usable("recover");
   files_lock lock(*this);
+  claim_slot();
   container_state st = read_container_state(*header_);
   std::size_t applied = 0;
+  if (how == recovery::tail_only) {
+    const auto epoch = journal_->read_epoch(generation_);
+    if (!epoch)
+      throw store_error(journal_->path().string() +
+                        ": the journal's header is gone while the container is open elsewhere");
+    epoch_ = *epoch;
+    const journal_stamp stamp{generation_, *epoch};
+    std::uint64_t end = recorded_end(st.journal_end, stamp);
+    applied = repair_tail(end, stamp);
+    if (applied > 0) ++st.change_counter;
+    if (end != st.journal_end) {
+      st.journal_end = end;
+      write_container_state(*header_, st);
+    }
+    seen_counter_ = st.change_counter;
+    names_.clear();
+    names_complete_ = false;  // the journal holds the others' frames
+    return applied;
+  }
   const auto epoch = journal_->read_epoch(generation_);
   if (epoch) {
     // A frame that does not fit the folder stops the open here, before
@@ -52,7 +72,20 @@ std::size_t transaction_engine::recover(journal_file_filter belongs) {
     st.journal_end = journal::frames_start;
     write_container_state(*header_, st);
   }
+  // Alone: no desk reads an older state, and slots left by desks that died
+  // say nothing. (Written only when there is something to undo: a
+  // container opened and closed without a change keeps its bytes.)
+  history_state hs = read_history_state(*header_);
+  if (hs.end[0] != 0 || hs.end[1] != 0) {
+    hs.restart[0] = hs.restart[1] = std::max(hs.restart[0], hs.restart[1]) + 1;
+    hs.end = {};
+    hs.first = {st.change_counter, st.change_counter};
+    write_history_state(*header_, hs);
+  }
   seen_counter_ = st.change_counter;
+  const auto slots = read_snapshot_slots(*header_);
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (i != slot_ && slots[i]) write_snapshot_slot(*header_, i, std::nullopt);
   names_.clear();
   names_complete_ = true;
   return applied;

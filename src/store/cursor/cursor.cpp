@@ -7,11 +7,18 @@ namespace balnex::store {
 cursor::cursor(tagged_table& table)
     : t_(&table),
       tag_generation_(table.tag_generation()),
-      renumber_generation_(table.renumber_generation()) {
+      renumber_generation_(table.renumber_generation()),
+      moves_generation_(table.moves_generation()) {
   first_visible(true);
 }
 
 void cursor::catch_up() {
+  if (t_->moves_generation() != moves_generation_) {
+    // First, before the record count is looked at: the record may lie
+    // beyond where it was.
+    if (!eof_) recno_ = t_->moved_to(recno_, moves_generation_);
+    moves_generation_ = t_->moves_generation();
+  }
   if (t_->renumber_generation() != renumber_generation_) {
     renumber_generation_ = t_->renumber_generation();
     tag_generation_ = t_->tag_generation();
@@ -144,16 +151,19 @@ bool cursor::first_visible(bool from_top) {
 }
 
 bool cursor::go_top() {
+  t_->look_for_changes();
   follow_table();
   return first_visible(true);
 }
 
 bool cursor::go_bottom() {
+  t_->look_for_changes();
   follow_table();
   return first_visible(false);
 }
 
 bool cursor::skip(std::int64_t n) {
+  t_->look_for_changes();
   follow_table();
   if (n == 0) return !eof_;
   if (n > 0) {
@@ -182,6 +192,7 @@ bool cursor::skip(std::int64_t n) {
 }
 
 bool cursor::go_to(std::uint32_t recno) {
+  t_->look_for_changes();
   follow_table();
   if (visible(recno)) {
     land(recno);
@@ -192,7 +203,10 @@ bool cursor::go_to(std::uint32_t recno) {
   return to_eof();
 }
 
-std::uint32_t cursor::recno() const { return eof_ ? t_->record_count_with_deleted() + 1 : recno_; }
+std::uint32_t cursor::recno() {
+  follow_table();
+  return eof_ ? t_->record_count_with_deleted() + 1 : recno_;
+}
 
 std::uint32_t cursor::require_record() {
   follow_table();
@@ -249,6 +263,7 @@ std::uint32_t cursor::append(const record_buffer& record) {
 }
 
 std::uint32_t cursor::count() {
+  t_->look_for_changes();
   follow_table();
   if (!filter_) return show_deleted_ ? t_->record_count_with_deleted() : t_->record_count();
   std::uint32_t n = 0;
@@ -257,6 +272,7 @@ std::uint32_t cursor::count() {
 }
 
 std::uint32_t cursor::count_with_deleted() {
+  t_->look_for_changes();
   follow_table();
   const std::uint32_t end = t_->record_count_with_deleted();
   if (!filter_) return end;

@@ -32,6 +32,12 @@
 //  - pack and zap put every cursor of the table on its top record; add and
 //    widen column keep the current record. A cursor learns of them at its
 //    next call.
+//  - A record that a commit moved (a transaction's append re-applied after
+//    another process's appends, tagged_table::note_moves) stays current:
+//    the cursor follows it to its new number at its next call.
+//  - Every move, seek and count first lets the table look for what other
+//    processes have committed (tagged_table::look_for_changes; work_area.h
+//    says when that reads the files anew), so they show it.
 //
 // REQUIRES: the table outlives its cursors. Not thread-safe.
 #pragma once
@@ -93,8 +99,9 @@ class cursor {
   bool bof() const { return bof_; }
   bool eof() const { return eof_; }
   bool found() const { return found_; }
-  // The current record, or record_count_with_deleted() + 1 at eof.
-  std::uint32_t recno() const;
+  // The current record, or record_count_with_deleted() + 1 at eof; after
+  // a commit that moved the record, its new number.
+  std::uint32_t recno();
 
   // ---- The current record. REQUIRES: !eof() (throws store_error) ----
   record_view record();
@@ -126,6 +133,7 @@ class cursor {
   void follow_table() {
     if (t_->renumber_generation() != renumber_generation_ ||
         t_->tag_generation() != tag_generation_ ||
+        t_->moves_generation() != moves_generation_ ||
         (!eof_ && (recno_ > t_->record_count_with_deleted() ||
                    (entries_ && t_->index().change_count() != seen_changes_))))
       catch_up();
@@ -149,6 +157,7 @@ class cursor {
   std::optional<index_cursor> entries_;
   std::uint64_t tag_generation_ = 0;
   std::uint64_t renumber_generation_ = 0;
+  std::uint64_t moves_generation_ = 0;
   std::uint64_t seen_changes_ = 0;  // index change count when entries_ was last placed
   std::uint32_t recno_ = 0;
   bool bof_ = true;

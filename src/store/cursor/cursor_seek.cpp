@@ -17,6 +17,7 @@ bool cursor::key_matches(std::span<const key_value> values) {
 }
 
 bool cursor::seek_values(std::span<const key_value> values, bool exact) {
+  t_->look_for_changes();
   follow_table();
   if (!entries_) throw std::logic_error(t_->path().string() + ": seek without an active order");
   if (values.empty()) throw std::invalid_argument("seek without a value");

@@ -1,6 +1,8 @@
 #include "store/cursor/work_area.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "routines/text_routines.h"
@@ -54,7 +56,7 @@ bool work_area::lock_record(std::uint32_t recno) {
   // What another process committed before this lock must be seen now.
   if (container_) {
     try {
-      container_->transactions().refresh();
+      container_->transactions().refresh(true);
     } catch (...) {
       if (!held_before) share_->unlock_record(recno);
       throw;
@@ -90,6 +92,67 @@ void work_area::commit_then_unlock(const std::function<void()>& unlock) {
     throw;
   }
   unlock();
+}
+
+namespace {
+
+// The number a field holds: a number field's value, or the digits of a
+// text field (blanks around them); nullopt when blank.
+std::optional<std::uint64_t> series_number(const record_view& r, std::size_t field,
+                                           const std::string& where) {
+  const std::string text(trim_both(r.raw(field)));
+  if (text.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (const char c : text) {
+    if (c == '.') break;  // a number field's decimals
+    if (c < '0' || c > '9' || n > UINT64_MAX / 10 - 9)
+      throw store_error(where + ": '" + text + "' is not a number of the series");
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
+// The highest number of the series among the records of `t` in the order
+// of `tag`: the last visible record whose field is not blank.
+std::uint64_t highest_in(tagged_table& t, std::string_view tag, std::size_t field,
+                         const std::string& where) {
+  cursor c(t);
+  c.set_order(tag);
+  for (bool on = c.go_bottom(); on; on = c.skip(-1)) {
+    if (auto n = series_number(c.record(), field, where)) return *n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint64_t work_area::take_next_value(std::string_view tag, std::string_view field) {
+  if (!container_)
+    throw store_error(path().string() + ": unique values are kept by container tables only");
+  const std::size_t f = table_->field_index(field);
+  if (!table_->find_tag(tag))
+    throw store_error(path().string() + ": has no tag " + std::string(tag));
+  const std::string where = path().string() + " " + std::string(field);
+  const std::string series =
+      container_->journal_name(path()).value_or(path().string()) + ":" + std::string(tag);
+  return container_->transactions().take_unique_value(series, [&](bool from_files) {
+    if (!from_files) return highest_in(*table_, tag, f, where);
+    // Another desk committed while this transaction was open: its values
+    // are in the files, which this transaction's pages do not show, and
+    // this transaction's own are in the records it appended. The files are
+    // read under the commit lock, so they are whole.
+    table_options o;
+    o.mode = open_mode::read_only;
+    o.cache_pages = 64;
+    tagged_table now(owner_->files_, path(), table_->current_tag_defs(), o);
+    std::uint64_t highest = highest_in(now, tag, f, where);
+    for (std::uint32_t r = member_->first_own_record(); r <= table_->record_count_with_deleted();
+         ++r) {
+      if (table_->is_deleted(r)) continue;
+      if (auto n = series_number(table_->record(r), f, where)) highest = std::max(highest, *n);
+    }
+    return highest;
+  });
 }
 
 void work_area::before_rewrite(const char* what) {
@@ -148,6 +211,11 @@ void work_areas::set_current_container(container* c) {
       std::any_of(areas_.begin(), areas_.end(), [](const auto& a) { return a->in_container(); });
   if (in_use) throw store_error("the current container cannot change while its tables are open");
   container_ = c;
+  snapshot_.reset();
+  if (c)
+    snapshot_ = std::make_unique<snapshot_vfs>(
+        files_, [c](const std::filesystem::path& p) { return c->journal_name(p); },
+        c->transactions());
 }
 
 std::string work_areas::default_alias(std::string_view name) {
@@ -204,8 +272,13 @@ work_area& work_areas::open(const open_request& request) {
     transaction_engine& engine = container_->transactions();
     engine.refresh();
     // No commit may write the files while they are opened and checked.
-    transaction_engine::files_lock lock(engine);
-    area->table_ = std::make_unique<tagged_table>(files_, path, tags, options);
+    transaction_engine::files_lock lock(engine, transaction_engine::files_lock::files::whole);
+    engine.catch_up_locked();
+    area->table_ = std::make_unique<tagged_table>(*snapshot_, path, tags, options);
+    if (area->table_->index_was_rebuilt()) {
+      area->table_->sync();
+      engine.index_rebuilt_locked();
+    }
   } else {
     area->table_ = std::make_unique<tagged_table>(files_, path, tags, options);
   }
@@ -228,6 +301,9 @@ work_area& work_areas::open(const open_request& request) {
                                                    area->share_.get(), engine);
     engine.attach(*area->member_);
     area->container_ = container_;
+    // In exclusive use nobody else writes the table, and what others write
+    // into the other tables shows at their own moves.
+    if (!area->exclusive()) area->table_->set_look([&engine] { engine.look(); });
   }
   areas_.push_back(std::move(area));
   return *areas_.back();

@@ -14,6 +14,21 @@
 // returns its change is in the file (the system's cache, which a killed
 // process does not lose; a power cut may, as no sync is made).
 //
+// Seeing the other desks' work. A container table's caches (its pages and
+// its index's) are read anew when another process has committed, which
+// the container's change counter tells in one read of 16 bytes: at the
+// start of a transaction, when a table is opened or a record locked,
+// before every write outside a transaction, and before cursor moves,
+// seeks and counts outside a transaction, at most once per
+// transaction_options::look_interval (20 ms): every user's key or button
+// sees what was committed before it, and a routine walking a million
+// records pays for about fifty reads. When the counter has moved, every
+// cached page of the container's open tables goes (pages are read again as
+// they are needed: a seek costs a few page reads, a grid's rows one or two
+// pages) and each index header is read again; nothing is read when it has
+// not. Inside a transaction the tables show the state it began on, with
+// its own changes, until it ends.
+//
 // work_areas is the session: it finds tables (table_lookup.h), hands out
 // the areas, and owns the lock_vfs every table is opened through. Aliases
 // compare without regard to letter case. Not thread-safe.
@@ -31,6 +46,7 @@
 #include "store/file/lock_share.h"
 #include "store/file/lock_vfs.h"
 #include "store/index/tagged_table.h"
+#include "store/container/snapshot_vfs.h"
 #include "store/container/transaction_table_member.h"
 
 namespace balnex::store {
@@ -58,13 +74,30 @@ class work_area {
   // area of this one, holds the record. Held until unlock_record,
   // unlock_all, or the end of the container's transaction (the commits of
   // single writes outside a transaction keep it). Afterwards the tables
-  // show what other processes have committed.
+  // show what other processes have committed, also inside a transaction
+  // that has changed nothing yet (a transaction with changes shows its own
+  // state; its commit tells a record changed elsewhere meanwhile as a
+  // conflict, commit_conflict.h).
   [[nodiscard]] bool lock_record(std::uint32_t recno);
   // The current record; false too at end of file.
   [[nodiscard]] bool lock_current();
   void unlock_record(std::uint32_t recno);
   void unlock_all();
   bool holds_lock(std::uint32_t recno) const { return share_->holds_record(recno); }
+
+  // The next value of a numbered series kept in the table, unique across
+  // the desks of the container (a new prescription's serial): one above
+  // the highest number that `field` holds among the records in the order
+  // of `tag` (the last record in that order whose field is not blank,
+  // deleted records left out), skipping values that another desk has
+  // taken and not yet committed or let go. The value is held under a lock
+  // of the container until its transaction ends: committed, the record
+  // holding it shows it to every desk; rolled back, it is free again. Two
+  // desks asking at the same moment get different values. Every writer of
+  // the series must take its values here. REQUIRES an open transaction of
+  // the container and `field` a number, or a text of digits (right-aligned
+  // serials); throws store_error otherwise.
+  std::uint64_t take_next_value(std::string_view tag, std::string_view field);
 
   // The operations that write the table anew. They need exclusive use
   // (store_error otherwise) and, for a container table, no open
@@ -149,6 +182,8 @@ class work_areas {
   std::filesystem::path program_folder_;
   table_options defaults_;
   container* container_ = nullptr;
+  // The container's tables are opened through it (snapshot_vfs.h).
+  std::unique_ptr<snapshot_vfs> snapshot_;
   std::vector<std::unique_ptr<work_area>> areas_;
   std::string selected_;  // folded alias, empty for none
 };

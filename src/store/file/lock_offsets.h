@@ -37,7 +37,8 @@
 //    with auto_flush off form a batch that keeps it from the first of them
 //    until flush() or the discard. Container tables do not take it: their
 //    pages reach the files at commit, under commit_byte, and a transaction
-//    that overlapped another process's commit is refused. (So a container
+//    that overlapped another process's commit makes its changes again on
+//    the tables as that commit left them (journal.h). (So a container
 //    table must not be written as a free table, opened by its path outside
 //    the container, while another process commits to it.)
 // A structural operation (pack, add or widen a column) writes a new file
@@ -52,6 +53,16 @@
 //  - container_open_byte: shared while a process has the container open;
 //    creating the container anew needs it exclusively, so a container in
 //    use is never replaced under its users.
+//  - snapshot_slot_lock(i): exclusive while a process owns snapshot slot i
+//    of the header (snapshot_vfs.h); a slot whose lock is free belongs to
+//    no living process, whatever its bytes say.
+//  - probe_byte: taken for a moment by lock_probe.h when the container
+//    is opened, to see that the file system gives locks that hold between
+//    two handles.
+//  - value_lock(slot, v): exclusive while a transaction holds value v of a
+//    series of unique values (transaction_engine::take_unique_value), one
+//    slot per series name; single attempts, a value held elsewhere is
+//    skipped; released when the transaction ends.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +76,24 @@ inline constexpr std::uint64_t open_byte = 0x7FFFFFFE;
 
 inline constexpr std::uint64_t commit_byte = 0x7FFFFFF0;
 inline constexpr std::uint64_t container_open_byte = 0x7FFFFFF1;
+inline constexpr std::uint64_t probe_byte = 0x7FFFFFF2;
 
 static_assert(record_lock_base + max_lockable_record < append_byte,
               "record locks stay clear of the append and open bytes");
+
+inline constexpr std::uint64_t snapshot_slot_lock_base = 0x7FFFFF00;
+inline constexpr std::uint64_t snapshot_slot_lock(std::uint64_t slot) {
+  return snapshot_slot_lock_base + slot;
+}
+
+inline constexpr std::uint64_t value_lock_base = 0x50000000;
+inline constexpr std::uint64_t value_slots = 16;
+inline constexpr std::uint64_t values_per_slot = 0x01000000;  // values 0 to 16 777 215
+inline constexpr std::uint64_t value_lock(std::uint64_t slot, std::uint64_t value) {
+  return value_lock_base + slot * values_per_slot + value;
+}
+
+static_assert(value_lock(value_slots - 1, values_per_slot - 1) < commit_byte,
+              "value locks stay clear of the container's own bytes");
 
 }  // namespace balnex::store::lock_offsets

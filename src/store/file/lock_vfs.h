@@ -53,6 +53,9 @@ class lock_vfs final : public vfs {
   void sync_dir(const std::filesystem::path& folder) override;
   std::int64_t mtime_ns(const std::filesystem::path& path) override;
   std::vector<folder_entry> list_folder(const std::filesystem::path& folder) override;
+  std::optional<std::string> sharing_problem(const std::filesystem::path& folder) override {
+    return base_->sharing_problem(folder);
+  }
 
  private:
   friend class table_share;

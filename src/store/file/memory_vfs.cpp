@@ -26,6 +26,7 @@ struct memory_vfs::node {
   std::vector<std::byte> data;
   std::vector<std::byte> synced;  // what the last sync made durable
   std::int64_t mtime = 0;
+  std::int64_t synced_mtime = 0;  // the modification stamp the last sync made durable
   std::vector<lock_range> locks;  // under the lock_table's mutex
 };
 
@@ -81,6 +82,7 @@ class memory_file final : public vfs_file {
   void sync() override {
     owner_.notify({vfs_op::sync, path_, {}, 0, 0});
     node_->synced = node_->data;
+    node_->synced_mtime = node_->mtime;
   }
 
   bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
@@ -230,7 +232,7 @@ void memory_vfs::put_file(const std::filesystem::path& path, std::vector<std::by
   auto n = std::make_shared<node>();
   n->synced = bytes;
   n->data = std::move(bytes);
-  n->mtime = ++clock_;
+  n->mtime = n->synced_mtime = ++clock_;
   entries_[key_of(path)] = n;
   durable_entries_[key_of(path)] = n;
 }
@@ -249,7 +251,13 @@ std::vector<std::filesystem::path> memory_vfs::list() const {
 
 std::unique_ptr<memory_vfs> memory_vfs::crash_image() const {
   auto image = std::make_unique<memory_vfs>();
-  for (const auto& [p, n] : durable_entries_) image->put_file(p, n->synced);
+  for (const auto& [p, n] : durable_entries_) {
+    image->put_file(p, n->synced);
+    // A synced file's stamp is durable with it (a file never synced keeps
+    // the stamp its entry got).
+    if (n->synced_mtime != 0) image->entries_.at(key_of(p))->mtime = n->synced_mtime;
+  }
+  image->clock_ = std::max(image->clock_, clock_);
   return image;
 }
 

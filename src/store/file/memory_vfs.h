@@ -7,8 +7,9 @@
 //    rename, remove, directory sync). A hook that throws stops the world at
 //    that point: the change it announces does not happen;
 //  - crash_image(): the file system as it would be found after a power
-//    loss at this moment: every file holds what its last sync made durable,
-//    and the folder entries are those of the last sync_dir of their folder.
+//    loss at this moment: every file holds what its last sync made durable
+//    (its modification stamp too), and the folder entries are those of the
+//    last sync_dir of their folder.
 //
 // Modification stamps come from a counter, so two changes never share one.
 // Not thread-safe, except for locks: lock_waiting waits (up to its limit)

@@ -348,16 +348,21 @@ void pager::sync() { impl_->file->sync(); }
 void pager::discard() {
   auto& m = *impl_;
   m.forget_shortcut();
-  for (auto it = m.pages.begin(); it != m.pages.end();) {
-    auto& p = it->second;
-    // Clean pages loaded while backing was short hold zeros where the file
-    // still has data (invariant 1 with the old backing): they go too.
-    bool stale = (it->first + 1) * ps > m.backing && m.backing < m.file_size;
-    if (p.dirty || stale) {
-      if (!p.dirty) m.lru.erase(p.lru);
-      it = m.pages.erase(it);
-    } else {
-      ++it;
+  // The dirty pages are listed (invariant 5), so a discard costs what the
+  // changes cost, not what the cache holds.
+  for (const std::uint64_t idx : m.dirty_list) {
+    auto it = m.pages.find(idx);
+    if (it != m.pages.end() && it->second.dirty) m.pages.erase(it);
+  }
+  // Clean pages loaded while backing was short hold zeros where the file
+  // still has data (invariant 1 with the old backing): they go too.
+  if (m.backing < m.file_size) {
+    const std::uint64_t end = std::max(m.file_size, m.size);
+    for (std::uint64_t idx = m.backing / ps; idx * ps < end; ++idx) {
+      auto it = m.pages.find(idx);
+      if (it == m.pages.end()) continue;
+      if (!it->second.dirty) m.lru.erase(it->second.lru);
+      m.pages.erase(it);
     }
   }
   m.dirty_count = 0;
@@ -374,6 +379,30 @@ void pager::invalidate() {
   m.dirty_list.clear();
   m.last_miss = UINT64_MAX;
   m.file_size = m.size = m.backing = m.file->size();
+}
+
+void pager::invalidate(std::span<const std::uint64_t> changed) {
+  auto& m = *impl_;
+  if (m.dirty_count > 0 || m.size != m.file_size)
+    throw store_error("pager: pages refreshed with changes not flushed");
+  m.forget_shortcut();
+  m.last_miss = UINT64_MAX;
+  const std::uint64_t size = m.file->size();
+  auto drop = [&](std::unordered_map<std::uint64_t, impl::page>::iterator it) {
+    m.lru.erase(it->second.lru);
+    if (m.spare.size() < max_spare) m.spare.push_back(std::move(it->second.bytes));
+    m.pages.erase(it);
+  };
+  for (const std::uint64_t idx : changed) {
+    if (auto it = m.pages.find(idx); it != m.pages.end()) drop(it);
+  }
+  // A page that reached past the file's end held zeros there (invariant
+  // 1): it is read again, as is anything past a shorter end.
+  const std::uint64_t end = std::max(m.file_size, size);
+  for (std::uint64_t idx = std::min(size, m.backing) / ps; idx * ps < end; ++idx) {
+    if (auto it = m.pages.find(idx); it != m.pages.end()) drop(it);
+  }
+  m.file_size = m.size = m.backing = size;
 }
 
 vfs_file& pager::file() { return *impl_->file; }

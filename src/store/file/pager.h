@@ -71,6 +71,11 @@ class pager {
   void discard();
   // Forgets every cached page (the file changed under us).
   void invalidate();
+  // Another process changed these pages of the file, and perhaps its size:
+  // forgets them (and any page past the file's new end), keeps every other
+  // cached page, and takes the file's size anew. REQUIRES no unflushed
+  // change (after discard()).
+  void invalidate(std::span<const std::uint64_t> pages);
 
   vfs_file& file();
 

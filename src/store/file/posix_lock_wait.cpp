@@ -27,6 +27,16 @@ extern "C" void on_wait_signal(int) {}
   throw store_error(path.string() + ": " + what + ": " + std::strerror(err));
 }
 
+// The answers of a file system that does not lock: no lock service (NFS
+// without its lock manager: ENOLCK), locks not implemented (EOPNOTSUPP,
+// ENOSYS), or open-file-description locks unknown to the kernel (EINVAL).
+[[noreturn]] void fail_lock(const std::filesystem::path& path, int err) {
+  if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL)
+    throw lock_unsupported(path, std::string("lock: the file system gives no byte-range locks: ") +
+                                     std::strerror(err));
+  fail(path, "lock", err);
+}
+
 void install_handler(const std::filesystem::path& path) {
   static std::once_flag once;
   static int error = 0;  // an errno, or -1: the signal is someone else's
@@ -118,7 +128,7 @@ bool try_once(int fd, const struct flock& lock, const std::filesystem::path& pat
     struct flock attempt = lock;
     if (::fcntl(fd, F_OFD_SETLK, &attempt) == 0) return true;
     if (errno == EAGAIN || errno == EACCES) return false;
-    if (errno != EINTR) fail(path, "lock", errno);
+    if (errno != EINTR) fail_lock(path, errno);
   }
 }
 
@@ -141,7 +151,7 @@ bool posix_lock_waiting(int fd, struct flock lock, std::chrono::milliseconds lim
     const int err = errno;
     blocked.keep_out();
     if (rc == 0) return true;
-    if (err != EINTR) fail(path, "lock", err);
+    if (err != EINTR) fail_lock(path, err);
     // Another signal may have cut the wait short; only the limit ends it.
     if (std::chrono::steady_clock::now() >= until) return false;
   }

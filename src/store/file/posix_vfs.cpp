@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
 #include "store/file/posix_lock_wait.h"
+#include "store/file/share_mounts.h"
 #include "store/file/vfs.h"
 
 namespace balnex::store {
@@ -145,7 +148,9 @@ class posix_vfs_impl final : public vfs {
     int rc = ::fsync(fd);
     int err = errno;
     ::close(fd);
-    if (rc != 0) fail(dir, "sync folder", err);
+    // A file system that cannot sync a folder (some network shares) makes
+    // its folder changes durable on the server as it does them.
+    if (rc != 0 && err != EINVAL && err != EOPNOTSUPP) fail(dir, "sync folder", err);
   }
 
   std::int64_t mtime_ns(const std::filesystem::path& path) override {
@@ -170,6 +175,15 @@ class posix_vfs_impl final : public vfs {
     }
     if (ec) throw store_error(dir.string() + ": list folder: " + ec.message());
     return out;
+  }
+
+  std::optional<std::string> sharing_problem(const std::filesystem::path& folder) override {
+    std::ifstream in("/proc/self/mountinfo");
+    if (!in) return std::nullopt;  // not Linux: nothing known against the folder
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::error_code ec;
+    const auto where = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
+    return mount_lock_problem(text, ec ? folder : where);
   }
 
  private:

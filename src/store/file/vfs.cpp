@@ -7,4 +7,8 @@ std::vector<folder_entry> vfs::list_folder(const std::filesystem::path& folder) 
   throw store_error(folder.string() + ": this file system cannot list folders");
 }
 
+std::optional<std::string> vfs::sharing_problem(const std::filesystem::path&) {
+  return std::nullopt;
+}
+
 }  // namespace balnex::store

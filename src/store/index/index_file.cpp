@@ -100,12 +100,13 @@ void index_file::set_signature(const table_signature& signature) {
 
 void index_file::changed() {
   ++changes_;
-  write_header();
+  header_changed_ = true;
 }
 
 void index_file::write_header() {
   std::size_t used = encode_header(header_, header_page_);
   pager_->write(0, std::span(header_page_).first(used));
+  header_changed_ = false;
 }
 
 bool index_file::insert(std::size_t tag, std::span<const std::byte> key, std::uint32_t recno) {
@@ -158,12 +159,39 @@ void index_file::rebuild(std::span<tag_contents> tags, rebuild_mode mode) {
   write_header();
 }
 
-void index_file::flush() { pager_->flush(); }
+void index_file::flush() {
+  write_header_if_changed();
+  pager_->flush();
+}
 
 void index_file::sync() { pager_->sync(); }
 
+bool index_file::reload() {
+  pager_->invalidate();
+  return read_header_again();
+}
+
+bool index_file::reload(std::span<const std::uint64_t> changed) {
+  pager_->discard();
+  pager_->invalidate(changed);
+  return read_header_again();
+}
+
+bool index_file::read_header_again() {
+  header_changed_ = false;
+  ++changes_;
+  std::vector<std::byte> first(page_size);
+  if (pager_->size() < page_size) return false;
+  pager_->read(0, first);
+  header_result h = decode_header(first, pager_->size(), header_.collation);
+  if (h.status != header_status::ok) return false;
+  header_ = std::move(h.header);
+  return true;
+}
+
 void index_file::discard() {
   pager_->discard();
+  header_changed_ = false;
   ++changes_;
   std::vector<std::byte> first(page_size);
   pager_->read(0, first);

@@ -113,7 +113,21 @@ class index_file {
   void sync();
   // Forgets every change since the last flush, the header included.
   void discard();
-  pager& pages() { return *pager_; }
+  // Another process has written the file: drops every cached page and
+  // reads the header anew. False (the object unusable but for destruction)
+  // when the header is no longer one of ours; the caller opens the file
+  // anew then.
+  [[nodiscard]] bool reload();
+  // The same when another process changed only `changed` pages (and
+  // perhaps the size): every other cached page stays. Changes not flushed
+  // are forgotten first.
+  [[nodiscard]] bool reload(std::span<const std::uint64_t> changed);
+  // The pager, with the header's page up to date (a write encodes the
+  // header only when its pages are asked for, not at every change).
+  pager& pages() {
+    write_header_if_changed();
+    return *pager_;
+  }
 
   // For index_cursor: the tree of a tag, and a number that changes with
   // every change of the index, so a cursor knows when to find its place anew.
@@ -123,12 +137,17 @@ class index_file {
  private:
   explicit index_file(std::unique_ptr<vfs_file> file, index_header header);
   void write_header();
+  bool read_header_again();
+  void write_header_if_changed() {
+    if (header_changed_) write_header();
+  }
   void changed();
 
   std::unique_ptr<pager> pager_;
   index_header header_;
   btree_space space_;
   std::uint64_t changes_ = 0;
+  bool header_changed_ = false;  // header_ holds more than the pager's page 0
   std::vector<std::byte> header_page_;
 };
 

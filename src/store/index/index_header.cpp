@@ -4,33 +4,20 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "store/file/crc32.h"
+
 namespace balnex::store {
 
 using namespace index_format;
 
 namespace {
 
-std::uint32_t crc32_update(std::uint32_t c, std::span<const std::byte> bytes) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t v = i;
-      for (int k = 0; k < 8; ++k) v = (v & 1) ? 0xEDB88320u ^ (v >> 1) : v >> 1;
-      t[i] = v;
-    }
-    return t;
-  }();
-  for (std::byte b : bytes) c = table[(c ^ std::to_integer<std::uint32_t>(b)) & 0xFF] ^ (c >> 8);
-  return c;
-}
-
 // CRC-32 of the used bytes with the checksum field read as zeros.
 std::uint32_t header_checksum(std::span<const std::byte> page, std::size_t used) {
   static constexpr std::array<std::byte, 4> zero{};
-  std::uint32_t c = crc32_update(0xFFFFFFFFu, page.first(h_checksum));
-  c = crc32_update(c, zero);
-  c = crc32_update(c, page.subspan(h_checksum + 4, used - (h_checksum + 4)));
-  return c ^ 0xFFFFFFFFu;
+  std::uint32_t c = crc32(page.first(h_checksum));
+  c = crc32(zero, c);
+  return crc32(page.subspan(h_checksum + 4, used - (h_checksum + 4)), c);
 }
 
 class writer {

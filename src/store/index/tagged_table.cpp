@@ -100,12 +100,16 @@ void tagged_table::insert_keys(std::uint32_t recno, std::string_view bytes) {
   }
 }
 
+// A write outside a transaction is committed by done(), and that commit
+// may move the new record past another process's appends: the number
+// returned is the one it has afterwards.
 std::uint32_t tagged_table::append(const record_buffer& record) {
   write_scope scope(*this);
   const std::uint32_t recno = table_.append(record);
   insert_keys(recno, record.bytes());
+  const std::uint64_t moves = moves_generation_;
   scope.done();
-  return recno;
+  return moved_to(recno, moves);
 }
 
 std::uint32_t tagged_table::append_blank() {
@@ -113,13 +117,37 @@ std::uint32_t tagged_table::append_blank() {
   const std::uint32_t recno = table_.append_blank();
   const auto& blank = table_.layout().blank_record;
   insert_keys(recno, {blank.data(), blank.size()});
+  const std::uint64_t moves = moves_generation_;
   scope.done();
-  return recno;
+  return moved_to(recno, moves);
+}
+
+std::uint32_t tagged_table::append_raw(std::string_view bytes) {
+  write_scope scope(*this);
+  const std::uint32_t recno = table_.append_raw(bytes);
+  insert_keys(recno, bytes);
+  const std::uint64_t moves = moves_generation_;
+  scope.done();
+  return moved_to(recno, moves);
+}
+
+void tagged_table::rewrite_record(std::uint32_t recno, std::string_view bytes) {
+  write_scope scope(*this);
+  if (listener_) listener_->before_record_change(recno);
+  const std::string_view before = table_.record(recno).bytes();
+  for (std::size_t t = 0; t < tags_.size(); ++t) tags_[t].record_key(before, old_keys_[t]);
+  table_.rewrite_record(recno, bytes);
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    tags_[t].record_key(bytes, new_key_);
+    if (!index_->replace(t, old_keys_[t], new_key_, recno)) out_of_step_ = true;
+  }
+  scope.done();
 }
 
 template <class Write>
 auto tagged_table::replace_field(std::uint32_t recno, std::size_t field, Write&& write) {
   write_scope scope(*this);
+  if (listener_) listener_->before_record_change(recno);
   const std::span<const std::uint16_t> affected = tags_.tags_of_field(field);
   if (!affected.empty()) {
     const std::string_view before = table_.record(recno).bytes();
@@ -178,18 +206,21 @@ void tagged_table::replace_integer(std::uint32_t recno, std::size_t field, std::
 
 void tagged_table::delete_record(std::uint32_t recno) {
   write_scope scope(*this);
+  if (listener_) listener_->before_record_change(recno);
   table_.delete_record(recno);
   scope.done();
 }
 
 void tagged_table::recall(std::uint32_t recno) {
   write_scope scope(*this);
+  if (listener_) listener_->before_record_change(recno);
   table_.recall(recno);
   scope.done();
 }
 
 void tagged_table::zap() {
   write_scope scope(*this);
+  if (listener_) listener_->before_zap();
   table_.zap();
   if (index_) build(current_tags(), rebuild_mode::drop_others);
   ++renumber_generation_;
@@ -243,6 +274,29 @@ std::uint32_t tagged_table::append_from(table& source) {
   return added;
 }
 
+void tagged_table::note_moves(std::vector<record_move> moves) {
+  if (moves.empty()) return;
+  // A cursor further behind than the moves kept has stood still through
+  // dozens of commits of its own table's appends; it keeps its number.
+  constexpr std::size_t kept = 64;
+  moves_.emplace_back(moves_generation_, std::move(moves));
+  if (moves_.size() > kept) moves_.pop_front();
+  ++moves_generation_;
+}
+
+std::uint32_t tagged_table::moved_to(std::uint32_t recno, std::uint64_t since) const {
+  for (const auto& [generation, moves] : moves_) {
+    if (generation < since) continue;
+    for (const record_move& m : moves) {
+      if (m.from == recno) {
+        recno = m.to;
+        break;
+      }
+    }
+  }
+  return recno;
+}
+
 void tagged_table::copy_structure(const std::filesystem::path& to) { table_.copy_structure(to); }
 
 std::uint32_t tagged_table::copy_records(const std::filesystem::path& to,
@@ -276,7 +330,12 @@ void tagged_table::discard() {
   if (!index_) return;
   index_->discard();
   compile_tags();
-  if (!read_only() && index_->signature() != current_table_signature(*fs_, table_)) {
+  // With auto_flush off the flushes are the transaction's, which never
+  // leaves one half-done behind a discard; and the files may have moved on
+  // since this table read them (another process's commits), which is no
+  // reason to build anything.
+  if (auto_flush_ && !read_only() &&
+      index_->signature() != current_table_signature(*fs_, table_)) {
     // A flush failed between the table's pages and the index's: the table
     // file holds the change, the index does not.
     repair(index_repair::reason::signature_mismatch, "a flush of the index did not complete");

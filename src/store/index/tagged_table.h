@@ -65,7 +65,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -129,10 +131,18 @@ class tagged_table {
   std::string memo_text(std::uint32_t recno, std::string_view name) {
     return table_.memo_text(recno, name);
   }
+  // The record as the file holds it now, past the cache (table.h).
+  std::optional<std::string> record_in_file(std::uint32_t recno) {
+    return table_.record_in_file(recno);
+  }
 
   // ---- Writing ----
   std::uint32_t append(const record_buffer& record);
   std::uint32_t append_blank();
+  // A record given whole as its bytes, and a record rewritten whole (see
+  // table.h): a commit re-applying a transaction. The tags follow.
+  std::uint32_t append_raw(std::string_view bytes);
+  void rewrite_record(std::uint32_t recno, std::string_view bytes);
   void replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8);
   void replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes);
   bool replace_number(std::uint32_t recno, std::size_t field, Decimal value);  // false: asterisks
@@ -181,6 +191,8 @@ class tagged_table {
   std::size_t tag_count() const { return tags_.size(); }
   const tag_def& tag(std::size_t i) const { return tags_[i].tag(); }
   std::optional<std::size_t> find_tag(std::string_view name) const;
+  // The definitions of the tags the index holds, in tag order.
+  std::vector<tag_def> current_tag_defs() const { return current_tags(); }
   const key_builder& key_of(std::size_t tag) const { return tags_[tag]; }
   // REQUIRES: has_index().
   index_file& index() { return *index_; }
@@ -193,6 +205,9 @@ class tagged_table {
   void rebuild_tags();
   // Set when the tags were built anew because the index did not fit.
   const std::optional<index_repair>& index_was_rebuilt() const { return repair_; }
+  // How often that has happened to this object (on open, at a refresh):
+  // each time the index file was written outside any transaction.
+  std::uint64_t index_builds() const { return index_builds_; }
   // For cursors, which meet an entry of `tag` naming record `recno`, 0 or
   // past record_count_with_deleted(). When the file holds no such record
   // either, the entry is damage: every tag is rebuilt (tag_generation()
@@ -207,6 +222,32 @@ class tagged_table {
   std::uint64_t tag_generation() const { return tag_generation_; }
   std::uint64_t renumber_generation() const { return renumber_generation_; }
 
+  // ---- Records that a commit gave other numbers ----
+  // A commit that re-applies a transaction's appends after another
+  // process's appends puts them at the new end of the table; the engine
+  // tells the table (note_moves), and cursors standing on such a record
+  // follow it at their next call (moved_to).
+  struct record_move {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    friend bool operator==(const record_move&, const record_move&) = default;
+  };
+  void note_moves(std::vector<record_move> moves);
+  std::uint64_t moves_generation() const { return moves_generation_; }
+  // Where the record numbered `recno` at moves generation `since` is now;
+  // `recno` itself when no commit since moved it.
+  std::uint32_t moved_to(std::uint32_t recno, std::uint64_t since) const;
+
+  // ---- Seeing other processes' commits ----
+  // Called by cursors before every move and seek: the work-area layer
+  // hangs the container's cheap check of its change counter here, so a
+  // move shows what other processes have committed (work_area.h says
+  // when). Empty: nothing to look at (a free table).
+  void set_look(std::function<void()> look) { look_ = std::move(look); }
+  void look_for_changes() {
+    if (look_) look_();
+  }
+
   // ---- Flushing and transactions ----
   void set_auto_flush(bool on) { auto_flush_ = on; }
   bool auto_flush() const { return auto_flush_; }
@@ -216,6 +257,13 @@ class tagged_table {
   void sync();
   void discard();
   void refresh();
+  // refresh() when another process changed only these pages of the table
+  // and of its index (the container's page history says which): every
+  // other cached page stays, changes not flushed are forgotten, the state
+  // is read anew. False when the index turns out not to fit any more: the
+  // caller refreshes the long way then.
+  [[nodiscard]] bool refresh_pages(std::span<const std::uint64_t> table_pages,
+                                   std::span<const std::uint64_t> index_pages);
   pager& table_pages() { return table_.pages(); }
   pager* index_pages() { return index_ ? &index_->pages() : nullptr; }
 
@@ -232,6 +280,7 @@ class tagged_table {
   std::string key_problem(const tag_def& tag) const;  // empty when the table can key the tag
   bool keyable(const tag_def& tag) const;
   bool holds_all(const std::vector<tag_def>& wanted) const;
+  bool same_tags_as_compiled() const;
   void adopt_index(std::unique_ptr<index_file> index);
   void sync_rebuilt_index();
   std::unique_ptr<index_file> new_index_file();
@@ -256,6 +305,7 @@ class tagged_table {
   std::unique_ptr<index_file> index_;
   compiled_tags tags_;
   std::optional<index_repair> repair_;
+  std::uint64_t index_builds_ = 0;
   bool out_of_step_ = false;  // a write found the index disagreeing with the table
   bool auto_flush_ = true;
   write_listener* listener_ = nullptr;
@@ -263,6 +313,11 @@ class tagged_table {
   int writing_ = 0;      // append_holds open
   std::uint64_t tag_generation_ = 0;
   std::uint64_t renumber_generation_ = 0;
+  std::uint64_t moves_generation_ = 0;
+  // The moves of the last commits that made any, oldest first, with the
+  // generation each one started.
+  std::deque<std::pair<std::uint64_t, std::vector<record_move>>> moves_;
+  std::function<void()> look_;
   std::vector<key_bytes> old_keys_;  // per tag, for replace
   key_bytes new_key_;
 };

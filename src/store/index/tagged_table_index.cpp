@@ -122,6 +122,7 @@ void tagged_table::attach_index(std::span<const tag_def> expected) {
   }
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
+  ++index_builds_;
   flush();
   sync_rebuilt_index();
 }
@@ -130,6 +131,7 @@ void tagged_table::rebuild_into_new_file(std::vector<tag_def> defs, index_repair
   adopt_index(new_index_file());
   build(std::move(defs), rebuild_mode::drop_others);
   repair_ = std::move(note);
+  ++index_builds_;
   flush();
   sync_rebuilt_index();
 }
@@ -272,7 +274,36 @@ void tagged_table::refresh() {
   table_.reload_after_discard();
   out_of_step_ = false;
   failed_ = false;
+  // The index file stays open when it is still the one of these tags and
+  // of the table as it is now; anything else is found out the long way,
+  // as on open.
+  if (index_ && !memory_ && index_->reload() && same_tags_as_compiled() &&
+      index_->signature() == current_table_signature(*fs_, table_)) {
+    ++tag_generation_;
+    return;
+  }
   attach_index(current_tags());
+}
+
+bool tagged_table::refresh_pages(std::span<const std::uint64_t> table_pages,
+                                 std::span<const std::uint64_t> index_pages) {
+  table_.pages().discard();
+  table_.pages().invalidate(table_pages);
+  table_.reload_after_discard();
+  out_of_step_ = false;
+  failed_ = false;
+  ++tag_generation_;
+  if (!index_) return true;
+  if (memory_) return false;
+  return index_->reload(index_pages) && same_tags_as_compiled() &&
+         index_->signature() == current_table_signature(*fs_, table_);
+}
+
+bool tagged_table::same_tags_as_compiled() const {
+  if (index_->tag_count() != tags_.size()) return false;
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (!same_tag(index_->tag(i), tags_[i].tag())) return false;
+  return true;
 }
 
 }  // namespace balnex::store

@@ -313,6 +313,43 @@ std::uint32_t table::append_blank() {
   return count_;
 }
 
+std::uint32_t table::append_raw(std::string_view bytes) {
+  if (bytes.size() != layout_->record_length())
+    throw store_error(layout_->file + ": a record of " + std::to_string(bytes.size()) +
+                      " bytes appended to records of " +
+                      std::to_string(layout_->record_length()));
+  write_scope scope(*this);
+  append_bytes(bytes);
+  scope.done();
+  return count_;
+}
+
+void table::rewrite_record(std::uint32_t recno, std::string_view bytes) {
+  check_recno(recno);
+  if (bytes.size() != layout_->record_length())
+    throw store_error(layout_->file + ": record " + std::to_string(recno) + " rewritten with " +
+                      std::to_string(bytes.size()) + " bytes");
+  write_scope scope(*this);
+  const bool was = is_deleted(recno);
+  pager_->write(record_offset(recno),
+                std::span(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()));
+  const bool now = bytes[0] == dbf::deleted_mark;
+  if (deleted_ && was != now) *deleted_ = now ? *deleted_ + 1 : *deleted_ - 1;
+  scope.done();
+}
+
+std::optional<std::string> table::record_in_file(std::uint32_t recno) {
+  vfs_file& f = pager_->file();
+  std::array<std::byte, 4> count{};
+  if (recno == 0 || f.read_at(dbf::at::record_count, count) != count.size()) return std::nullopt;
+  if (recno > dbf::get_u32(count.data())) return std::nullopt;
+  std::string out(layout_->record_length(), '\0');
+  const std::size_t got = f.read_at(
+      record_offset(recno), std::span(reinterpret_cast<std::byte*>(out.data()), out.size()));
+  if (got != out.size()) return std::nullopt;
+  return out;
+}
+
 template <class Fn>
 bool table::modify_field(std::uint32_t recno, std::size_t field, Fn&& fn) {
   if (field >= layout_->fields.size()) no_such_field(*layout_, "number " + std::to_string(field));

@@ -145,6 +145,18 @@ class table {
   record_buffer new_record() const { return record_buffer(*layout_); }
   std::uint32_t append(const record_buffer& record);  // returns its record number
   std::uint32_t append_blank();
+  // A record given whole as its bytes, deletion flag first: how a commit
+  // re-applies a transaction's append on the table as another process left
+  // it. Throws store_error for bytes of another length.
+  std::uint32_t append_raw(std::string_view bytes);
+  // Rewrites record `recno` whole, deletion flag included (a commit
+  // re-applying a changed record).
+  void rewrite_record(std::uint32_t recno, std::string_view bytes);
+  // Record `recno` as the file holds it now, read past the cache and the
+  // changes not yet flushed: what other processes have committed (call it
+  // under the commit lock). nullopt when the file's header counts fewer
+  // records or the file is too short.
+  std::optional<std::string> record_in_file(std::uint32_t recno);
 
   void replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8);
   void replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes);

@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "store/crash/child_process.h"
 #include "store/file/vfs.h"
 #include "store/store_test_support.h"
 #include "store/table/schema.h"
@@ -24,6 +25,7 @@
 namespace balnex::store {
 namespace {
 
+using testing::fork_child;
 using testing::program_session;
 
 constexpr int first_serial = 1000;
@@ -49,24 +51,6 @@ int rounds() {
   } catch (...) {
     _exit(2);
   }
-}
-
-// Forks a child that runs `body` with the write end of a pipe to the
-// parent; `body` never returns. Returns the child's pid, and the read end in
-// `read_end`.
-pid_t fork_child(int& read_end, const std::function<void(int)>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::close(fds[0]);
-    body(fds[1]);
-    _exit(4);
-  }
-  ::close(fds[1]);
-  read_end = fds[0];
-  return child;
 }
 
 struct check_result {

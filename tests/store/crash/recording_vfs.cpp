@@ -8,41 +8,26 @@ namespace {
 std::filesystem::path key_of(const std::filesystem::path& p) { return p.lexically_normal(); }
 }  // namespace
 
-class recording_file final : public vfs_file {
+class recording_file final : public forwarding_file {
  public:
   recording_file(recording_vfs& owner, std::unique_ptr<vfs_file> inner, std::filesystem::path path)
-      : owner_(owner), inner_(std::move(inner)), path_(std::move(path)) {}
+      : forwarding_file(std::move(inner)), owner_(owner), path_(std::move(path)) {}
 
-  std::size_t read_at(std::uint64_t offset, std::span<std::byte> buf) override {
-    return inner_->read_at(offset, buf);
-  }
   void write_at(std::uint64_t offset, std::span<const std::byte> data) override {
-    inner_->write_at(offset, data);
+    inner().write_at(offset, data);
     owner_.unsynced_[path_].push_back({false, offset, {data.begin(), data.end()}});
   }
-  std::uint64_t size() override { return inner_->size(); }
   void truncate(std::uint64_t size) override {
-    inner_->truncate(size);
+    inner().truncate(size);
     owner_.unsynced_[path_].push_back({true, size, {}});
   }
   void sync() override {
-    inner_->sync();
+    inner().sync();
     owner_.unsynced_.erase(path_);
-  }
-  bool try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
-    return inner_->try_lock(offset, length, exclusive);
-  }
-  bool lock_waiting(std::uint64_t offset, std::uint64_t length, bool exclusive,
-                    std::chrono::milliseconds limit) override {
-    return inner_->lock_waiting(offset, length, exclusive, limit);
-  }
-  void unlock(std::uint64_t offset, std::uint64_t length) override {
-    inner_->unlock(offset, length);
   }
 
  private:
   recording_vfs& owner_;
-  std::unique_ptr<vfs_file> inner_;
   std::filesystem::path path_;
 };
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/cursor/cursor.h"
 #include "store/file/memory_vfs.h"
 #include "store/index/index_cursor.h"

@@ -8,7 +8,7 @@
 
 #include "store/container/container.h"
 #include "store/container/container_header.h"
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 #include "store/container/journal_format.h"
 #include "store/cursor/cursor.h"
 #include "store/cursor/work_area.h"

@@ -1,4 +1,4 @@
-#include "store/container/journal_crc.h"
+#include "store/file/crc32.h"
 
 #include <array>
 #include <bit>
