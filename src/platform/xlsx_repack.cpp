@@ -119,6 +119,9 @@ void repack_xlsx(const std::filesystem::path& from, const std::filesystem::path&
     if (method != Z_DEFLATED) refuse(to, "the library stored " + ours->part + " uncompressed");
     const auto [before, after] = split_sheet(content, *ours, to);
     parallel_deflate& rows = *ours->rows;
+    // The library writes no ZIP64 entries, so neither do we.
+    if (before.size() + rows.size() + after.size() >= 0xFFFFFFFFu)
+      refuse(to, ours->part + " is larger than 4 GB");
     const std::string head = deflate_piece(before, {}, Z_DEFAULT_COMPRESSION, false);
     write(head.data(), head.size());
     std::FILE* compressed = rows.compressed();
