@@ -10,9 +10,12 @@
 // its sheets are then written from the top down: every cell, merge and
 // row format at or below the row last written, a merge of several rows
 // started in its first row. Anything above that row throws
-// workbook_error. Text
-// that is not well-formed UTF-8 has its stray bytes read as Latin-1, so
-// the file always opens.
+// workbook_error. The rows of such a workbook are written by our own row
+// writer (xlsx_sheet_rows.h), byte for byte as the library's, compressed
+// on several threads as they come (parallel_deflate.h), and put into the
+// package the library writes for everything else (xlsx_repack.h): the
+// same file, a few times faster. Text that is not well-formed UTF-8 has
+// its stray bytes read as Latin-1, so the file always opens.
 #pragma once
 
 #include <filesystem>
