@@ -429,7 +429,8 @@ void xlsx_workbook::close() {
   }
   if (state_->package) {
     try {
-      repack_xlsx(state_->package->temporary_path(), state_->file->temporary_path(), ours);
+      repack_xlsx(state_->package->temporary_path(), state_->file->temporary_path(), ours,
+                  state_->target);
     } catch (...) {
       state_->file.reset();
       throw;

@@ -25,8 +25,9 @@ struct repacked_sheet {
   parallel_deflate* rows = nullptr;  // finished: the compressed <row> elements
 };
 
-// Throws workbook_error when `from` cannot be read or `to` written.
+// Throws workbook_error, naming the workbook `target`, when `from` cannot
+// be read or `to` written.
 void repack_xlsx(const std::filesystem::path& from, const std::filesystem::path& to,
-                 std::span<repacked_sheet> sheets);
+                 std::span<repacked_sheet> sheets, const std::filesystem::path& target);
 
 }  // namespace balnex::platform

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/posix_process_launcher.h"
+#include "support/file_size_limit.h"
 #include "support/same_packages.h"
 #include "temp_folder.h"
 
@@ -322,6 +323,38 @@ TEST(XlsxWorkbook, OwnRowsWriteWhatTheLibrarysRowWriterWrites) {
     SCOPED_TRACE(c.what);
     balnex::testing::expect_same_packages(library, ours);
     EXPECT_EQ(entries(folder.path()), 2u) << "no temporary file is left";
+  }
+}
+
+// A disk that fills up while the rows are compressed, or while the
+// package is put together, is told; the old file stays.
+TEST(XlsxWorkbook, AFullDiskUnderALargeRowByRowWorkbookLeavesTheOldFile) {
+  rlim_t whole = 0;
+  {
+    testing::temp_folder folder;
+    xlsx_workbook book(folder.path() / "whole.xlsx", {.rows_in_order = true});
+    statement_like(book);
+    book.close();
+    whole = static_cast<rlim_t>(fs::file_size(folder.path() / "whole.xlsx"));
+  }
+  // The compressed rows outgrow the first; only the package the second.
+  for (const rlim_t limit : {rlim_t{64 * 1024}, whole - 512}) {
+    testing::temp_folder folder;
+    const fs::path file = folder.file("kimutatas.xlsx", "the earlier statement");
+    {
+      const balnex::testing::file_size_limit full(limit);
+      try {
+        xlsx_workbook book(file, {.rows_in_order = true});
+        statement_like(book);
+        book.close();
+        ADD_FAILURE() << "a full disk went unnoticed at " << limit;
+      } catch (const workbook_error& refused) {
+        EXPECT_EQ(std::string(refused.what()).find(".part"), std::string::npos)
+            << "the user knows no temporary name: " << refused.what();
+      }
+    }
+    EXPECT_EQ(read_file(file), "the earlier statement");
+    EXPECT_EQ(entries(folder.path()), 1u) << "no temporary file is left";
   }
 }
 
