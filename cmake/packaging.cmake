@@ -6,6 +6,7 @@
 #   share/doc/balnex/kezikonyv.pdf     the manual (cmake/manual.cmake)
 #   share/doc/balnex/copyright, changelog.Debian.gz   as Debian packages have them
 #   share/man/man1/balnex.1.gz         the launcher's manual page
+#   share/doc-base/balnex-kezikonyv    the manual's doc-base registration
 #   share/lintian/overrides/balnex     what lintian need not say of a maker's own package
 #   share/applications/balnex.desktop  the desktop menu entry
 #   share/icons/hicolor/scalable/apps/balnex.svg
@@ -20,6 +21,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/balnex.svg
 # so every package has it; a plain `cmake --install` takes it when it has
 # been made.
 install(FILES ${PROJECT_BINARY_DIR}/kezikonyv.pdf DESTINATION share/doc/balnex OPTIONAL)
+# Registered with doc-base, so that documentation browsers list the manual.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/balnex-kezikonyv.doc-base DESTINATION share/doc-base
+        RENAME balnex-kezikonyv)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/balnex)
 # The changelog and the manual page compressed as Debian's tools expect
 # them: gzip at its best, without the file's name and time in it, so that
