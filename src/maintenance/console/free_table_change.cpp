@@ -163,7 +163,11 @@ class record_locks {
  public:
   explicit record_locks(store::work_area& a) : area_(a) {}
   ~record_locks() {
-    for (std::uint32_t r : taken_) area_.unlock_record(r);
+    try {
+      for (std::uint32_t r : taken_) area_.unlock_record(r);
+    } catch (...) {
+      // Closing the table gives them back in any case.
+    }
   }
   record_locks(const record_locks&) = delete;
   record_locks& operator=(const record_locks&) = delete;
