@@ -1,6 +1,7 @@
-// A console change of many records of a free table killed at any moment:
-// afterwards the table holds the whole change or none of it, its index
-// agrees, and python's dbfread reads the same; another desk's change made
+// A console change of many records of a free table killed at any moment
+// (and sometimes its recovery too): afterwards the table holds the whole
+// change or none of it, its index agrees, and python's dbfread reads the
+// same; another desk's change made
 // after the kill is kept, and a change still running at another desk is
 // left alone.
 #include "maintenance/console/free_table_change.h"
@@ -170,6 +171,18 @@ TEST_F(console_kill_test, a_killed_change_of_a_free_table_is_whole_or_undone) {
         std::uniform_int_distribution<long>(0, long(span.count()))(random));
     testing::run_killed_child([&] { run_in_child(line, program); }, delay);
 
+    // Every fourth round the recovery is killed too, and run again.
+    if (round % 4 == 3) {
+      testing::run_killed_child(
+          [&] {
+            store::lock_vfs files(store::posix_vfs());
+            scripted_message_box mb;
+            finish_interrupted_console_changes(files, program, mb);
+            ::_exit(0);
+          },
+          std::chrono::microseconds(
+              std::uniform_int_distribution<long>(0, long(span.count()))(random)));
+    }
     // The next use finds it: every other round the start-up, else the console.
     bool told = false;
     if (round % 2 == 0) {
