@@ -290,5 +290,28 @@ TEST_F(console_kill_test, another_desks_work_is_neither_undone_nor_overwritten) 
   EXPECT_TRUE(index_agrees(program / "kiserlet.dbf"));
 }
 
+// A write that fails half-way (here: after the fifth record) puts the old
+// bytes back before the failure is passed on, and leaves no note.
+TEST_F(console_kill_test, a_write_failing_half_way_puts_the_old_bytes_back) {
+  const std::string before = records_of(program / "kiserlet.dbf");
+  store::work_areas areas(store::posix_vfs(), program);
+  store::work_area& a = areas.open(store::open_request("kiserlet"));
+  std::vector<record_image> images;
+  for (std::uint32_t r = 1; r <= 10; ++r) {
+    ASSERT_TRUE(a.lock_record(r));
+    images.push_back(renamed(a.table(), r));
+  }
+  EXPECT_THROW(write_free_table_change(a, areas.files().base(), images,
+                                       [](std::size_t written) {
+                                         if (written == 5) throw store::store_error("disk full");
+                                       }),
+               store::store_error);
+  a.unlock_all();
+  areas.close_all();
+  EXPECT_TRUE(records_of(program / "kiserlet.dbf") == before);
+  EXPECT_TRUE(notes_in(program).empty());
+  EXPECT_TRUE(index_agrees(program / "kiserlet.dbf"));
+}
+
 }  // namespace
 }  // namespace balnex::maintenance::console
