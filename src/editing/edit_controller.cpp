@@ -1,6 +1,8 @@
 #include "editing/edit_controller.h"
 
+#include "editing/edit_messages.h"
 #include "editing/hook_dispatch.h"
+#include "store/file/vfs.h"
 
 namespace balnex::editing {
 
@@ -132,6 +134,28 @@ void edit_controller::aaaa_restore_recnum() {
 }
 
 void edit_controller::aaaa_settaborder() { view_.first_focus(); }
+
+// ---- The backend's steps that another desk can stand in the way of ----
+
+bool edit_controller::lock_or_tell() {
+  try {
+    if (backend_.lock_current()) return true;
+    mb_.show(lock_failed_message());
+  } catch (const store::store_busy&) {
+    mb_.show(busy_message());
+  }
+  return false;
+}
+
+bool edit_controller::begin_or_tell() {
+  try {
+    backend_.begin_transaction();
+    return true;
+  } catch (const store::store_busy&) {
+    mb_.show(busy_message());
+    return false;
+  }
+}
 
 bool edit_controller::aaaa_checkprocedure(std::string_view code) {
   saved_selection_ = backend_.selection();

@@ -25,9 +25,14 @@
 //    what the form's delete_confirmed_function removes with it in one
 //    transaction. Save commits before it lets the lock go.
 //  - A press that does not belong to the current state is ignored.
-//  - Exceptions from the backend or a hook pass through unchanged (the
-//    error handler rolls back what is open); the Delete's own transaction
-//    is rolled back before the exception leaves.
+//  - Another desk keeping the database's commit lock too long (store_busy
+//    from the backend or a hook) is told and changes nothing: New and
+//    Modify do not start (what New opened is rolled back), Delete deletes
+//    nothing, and Save keeps the edit with its transaction and lock, so
+//    that Save can be pressed again.
+//  - Other exceptions from the backend or a hook pass through unchanged
+//    (the error handler rolls back what is open); the Delete's own
+//    transaction is rolled back before the exception leaves.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +116,14 @@ class edit_controller {
   void edit_buttons();  // only Save and Undo
   void set_escape(button b);
   void back_to_browse(std::optional<button> focus_to);
+  // One attempt at the current record's lock; false when it is held
+  // elsewhere or the commit lock is kept elsewhere too long, either told.
+  bool lock_or_tell();
+  // Begins the transaction; false, told, when the commit lock is kept
+  // elsewhere too long.
+  bool begin_or_tell();
+  // New after its transaction began: the blank record, its hooks, Append.
+  void append_in_transaction();
   void save_edit(std::string_view check, button focus_to);
   void delete_locked_record();
 

@@ -2,6 +2,7 @@
 #include "editing/edit_controller.h"
 #include "editing/edit_messages.h"
 #include "editing/hook_dispatch.h"
+#include "store/file/vfs.h"
 
 namespace balnex::editing {
 
@@ -66,10 +67,7 @@ void edit_controller::delete_record() {
   if (state_ != edit_state::browse || !on_record()) return;
   begin_action();
   if (!aaaa_checkprocedure(dispatch_code::delete_check)) return;
-  if (!backend_.lock_current()) {
-    mb_.show(lock_failed_message());
-    return;
-  }
+  if (!lock_or_tell()) return;
   if (mb_.show(delete_question()) == mb_answer::yes) {
     delete_locked_record();
   } else {
@@ -82,20 +80,30 @@ void edit_controller::delete_record() {
 }
 
 // The record and what the form deletes with it go together or not at all.
+// Another desk keeping the commit lock too long (store_busy) leaves
+// everything as it was, and says so.
 void edit_controller::delete_locked_record() {
   const std::uint32_t locked = backend_.recno();
-  backend_.begin_transaction();
+  if (!begin_or_tell()) {
+    backend_.unlock_records();
+    return;
+  }
   try {
     aaaa_checkprocedure(dispatch_code::delete_confirmed);
     backend_.go_to(locked);  // the hook may have moved over the table
     backend_.delete_current();
     if (!backend_.commit()) {
       // Another desk changed what the delete takes with it: nothing goes.
-      mb_.show(save_conflict_message());
+      mb_.show(delete_conflict_message());
       backend_.rollback();
       backend_.unlock_records();
       return;
     }
+  } catch (const store::store_busy&) {
+    backend_.rollback();
+    backend_.unlock_records();
+    mb_.show(busy_message());
+    return;
   } catch (...) {
     backend_.rollback();
     backend_.unlock_records();

@@ -2,15 +2,31 @@
 #include "editing/edit_controller.h"
 #include "editing/edit_messages.h"
 #include "editing/hook_dispatch.h"
+#include "store/file/vfs.h"
 
 namespace balnex::editing {
 
+// Another desk keeping the database's commit lock too long (store_busy)
+// stops New before it starts, also when the form's defaults take a value
+// unique across the desks under that lock (a new prescription's serial):
+// the transaction is rolled back and the form stays in Browse.
 void edit_controller::new_record() {
   if (state_ != edit_state::browse) return;
   begin_action();
   aaaa_seteditmode(true);
   aaaa_save_recnum();
-  backend_.begin_transaction();
+  if (!begin_or_tell()) return;
+  try {
+    append_in_transaction();
+  } catch (const store::store_busy&) {
+    backend_.rollback();
+    aaaa_restore_recnum();
+    back_to_browse(std::nullopt);
+    mb_.show(busy_message());
+  }
+}
+
+void edit_controller::append_in_transaction() {
   backend_.append_blank();
   view_.refresh_form();
 
@@ -39,10 +55,7 @@ void edit_controller::modify() {
   if (state_ != edit_state::browse || !on_record()) return;
   begin_action();
   if (!aaaa_checkprocedure(dispatch_code::modify_before)) return;
-  if (!backend_.lock_current()) {
-    mb_.show(lock_failed_message());
-    return;
-  }
+  if (!lock_or_tell()) return;
   // Locking read the record afresh; show what will be edited.
   view_.refresh_form();
   aaaa_restore_enabled_properity();
@@ -52,7 +65,10 @@ void edit_controller::modify() {
   hooks_.set_etc_control2();
   aaaa_settaborder();
   aaaa_seteditmode(false);
-  backend_.begin_transaction();
+  if (!begin_or_tell()) {
+    backend_.unlock_records();
+    back_to_browse(std::nullopt);
+  }
 }
 
 void edit_controller::save() {
@@ -74,8 +90,16 @@ void edit_controller::save_edit(std::string_view check, button focus_to) {
   // Committed before the lock goes, so nobody can lock the record and
   // read it as it was before this edit. A commit refused for another
   // desk's change of the same record keeps the edit, as a refused check
-  // does; the next Save writes over that change.
-  if (!backend_.commit()) {
+  // does; the next Save writes over that change. So does a commit lock
+  // that another desk keeps too long: the next Save tries again.
+  bool committed = false;
+  try {
+    committed = backend_.commit();
+  } catch (const store::store_busy&) {
+    mb_.show(save_busy_message());
+    return;
+  }
+  if (!committed) {
     mb_.show(save_conflict_message());
     return;
   }

@@ -25,7 +25,17 @@ int highest_serial(store::tagged_table& forg) {
 
 int take_next_serial(store::tagged_table& forg) { return highest_serial(forg) + 1; }
 
-serial_taker desk_serial_taker(store::work_areas&) { return take_next_serial; }
+serial_taker desk_serial_taker(store::work_areas& areas) {
+  return [&areas](store::tagged_table& forg) {
+    for (const std::string& alias : areas.aliases()) {
+      store::work_area& a = areas.area(alias);
+      if (&a.table() != &forg) continue;
+      if (!a.in_container()) break;
+      return static_cast<int>(a.take_next_value(serial_tag, "sorszam"));
+    }
+    return take_next_serial(forg);
+  };
+}
 
 prescription_defaults new_prescription_defaults(store::tagged_table& forg, Date today,
                                                 const serial_taker& take) {

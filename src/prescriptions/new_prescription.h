@@ -4,7 +4,7 @@
 // 1. The installation's placeholder goes: record 1, when it has an empty
 //    serial and is not the new record itself, is deleted (Undo brings it
 //    back with the rest of the transaction).
-// 2. The serial: take_next_serial (below).
+// 2. The serial, from the serial taker (below).
 // 3. Record date, dispensing place and legal title come from the
 //    prescription with the highest serial: its record date, its place (or
 //    "3000" when empty) and its title (or 1 when 0). Without one, or when
@@ -31,18 +31,22 @@ inline constexpr std::string_view default_place = "3000";
 // record and the placeholder never count.
 int highest_serial(store::tagged_table& forg);
 
-// THE ONE PLACE a new prescription's serial number comes from: today the
-// highest serial + 1, computed when New is pressed. With several desks on
-// one folder that number must be taken under a lock the other desks
-// respect; the engine's "next unique value under a lock" call replaces
-// this function (new_prescription_defaults takes it as a parameter, so the
-// caller hands in the locked one), and nothing else changes.
+// Where a new prescription's serial number comes from: New hands it to
+// new_prescription_defaults. take_next_serial is the highest serial + 1 as
+// this process sees the table, right for a table no other desk can write.
 using serial_taker = std::function<int(store::tagged_table& forg)>;
 int take_next_serial(store::tagged_table& forg);
 
 // The serial taker of the prescription form, whose desk may share the
-// folder with others: the number taken under the lock the other desks
-// respect once the engine gives one; today take_next_serial.
+// folder with others. For a forg of the current container the serial is
+// taken under the container's value lock (work_area::take_next_value):
+// one above the highest serial committed by any desk, skipping the ones
+// other desks hold in open transactions, and held by New's transaction
+// until it ends (Undo frees it again); so two desks pressing New at the
+// same moment get different serials. REQUIRES that transaction to be
+// open; throws store_busy when another desk keeps the commit lock long.
+// A forg outside a container (a free table, no container current) gets
+// take_next_serial.
 serial_taker desk_serial_taker(store::work_areas& areas);
 
 struct prescription_defaults {

@@ -132,6 +132,78 @@ TEST(save, refused_for_another_desks_change_keeps_the_edit_and_saves_again) {
   }
 }
 
+// Another desk keeps the database's commit lock too long: Save says so
+// and keeps the edit with its transaction and lock; a later Save commits.
+TEST(save, a_commit_lock_kept_by_another_desk_is_told_and_keeps_the_edit) {
+  for (const bool append : {true, false}) {
+    controller_fixture f({"A", "B"});
+    append ? f.controller.new_record() : f.controller.modify();
+    const edit_state editing = f.controller.state();
+    f.backend.busy = {"commit"};
+    f.log.clear();
+    EXPECT_NO_THROW(f.controller.save());
+    EXPECT_EQ(f.mb.texts(), (strings{save_busy_message().text}));
+    EXPECT_EQ(f.mb.messages().at(0).icon, mb_icon::exclamation);
+    EXPECT_TRUE(f.backend.in_transaction());
+    EXPECT_FALSE(f.log.has("unlock"));
+    EXPECT_EQ(f.backend.locks().size(), append ? 0u : 1u);
+    EXPECT_EQ(f.controller.state(), editing);
+    EXPECT_EQ(f.buttons(), editing_buttons);
+
+    f.backend.busy.clear();
+    f.controller.save();
+    EXPECT_FALSE(f.backend.in_transaction());
+    EXPECT_EQ(f.controller.state(), edit_state::browse);
+  }
+}
+
+// New, Modify and Delete meeting another desk: the commit lock kept there
+// too long, or (Delete) a change there of what the delete takes with it.
+// Told, and nothing is started or changed; New's defaults may take a
+// unique value under the commit lock (a new prescription's serial).
+TEST(another_desk, stops_new_modify_and_delete_which_change_nothing_and_say_so) {
+  const struct {
+    const char* name;
+    button press;
+    std::set<std::string> busy;
+    bool busy_defaults = false;
+    int refused_commits = 0;
+    message told = busy_message();
+  } cases[] = {
+      {"New, begin", button::new_record, {"begin"}},
+      {"New, its defaults", button::new_record, {}, true},
+      {"Modify, lock", button::modify, {"lock"}},
+      {"Modify, begin", button::modify, {"begin"}},
+      {"Delete, lock", button::delete_record, {"lock"}},
+      {"Delete, begin", button::delete_record, {"begin"}},
+      {"Delete, commit", button::delete_record, {"commit"}},
+      {"Delete, a change", button::delete_record, {}, false, 1, delete_conflict_message()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_fixture f({"A", "B", "C"});
+    f.controller.next();
+    const std::string before = f.buttons();
+    f.backend.busy = c.busy;
+    f.backend.refused_commits = c.refused_commits;
+    if (c.busy_defaults)
+      f.hooks.actions["set_etc_control"] = [] { throw store::store_busy("busy"); };
+    f.mb.add_answer(mb_answer::yes);  // the delete's question
+    EXPECT_NO_THROW(f.controller.press(c.press));
+    ASSERT_FALSE(f.mb.texts().empty());
+    EXPECT_EQ(f.mb.texts().back(), c.told.text);
+    EXPECT_EQ(f.mb.messages().back().icon, mb_icon::exclamation);
+    EXPECT_FALSE(f.backend.in_transaction());
+    EXPECT_TRUE(f.backend.locks().empty());
+    EXPECT_EQ(f.controller.state(), edit_state::browse);
+    EXPECT_EQ(f.buttons(), before);
+    EXPECT_EQ(f.backend.visible_count(), 3);
+    EXPECT_EQ(f.backend.current_key(), "B");
+    EXPECT_EQ(f.view.escape, button::cancel);
+    EXPECT_EQ(f.view.controls, (std::vector<bool>{false, false, false}));
+  }
+}
+
 TEST(save, runs_the_boxes_checks_before_its_hook_and_writes_nothing_when_one_refuses) {
   for (const bool append : {true, false}) {
     controller_fixture f({"A", "B"});

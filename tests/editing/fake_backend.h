@@ -12,6 +12,7 @@
 
 #include "call_log.h"
 #include "editing/edit_backend.h"
+#include "store/file/vfs.h"
 
 namespace balnex::editing::testing {
 
@@ -37,6 +38,9 @@ class fake_backend final : public edit_backend {
   const std::set<std::uint32_t>& locks() const { return locks_; }
   std::set<std::uint32_t> held_elsewhere;  // records another user has locked
   int refused_commits = 0;                 // commits to refuse as a conflict with another desk
+  // Calls ("begin", "commit", "lock") that find the commit lock kept by
+  // another desk too long: they throw store_busy and change nothing.
+  std::set<std::string> busy;
   selection_mark mark{"main", "key"};
   std::vector<selection_mark> reselected;
   int visible_count() { return static_cast<int>(visible().size()); }
@@ -62,12 +66,14 @@ class fake_backend final : public edit_backend {
 
   void begin_transaction() override {
     if (in_transaction_) throw std::logic_error("transaction already open");
+    busy_check("begin");
     log_.add("begin");
     in_transaction_ = true;
     snapshot_ = rows_;
   }
   bool commit() override {
     if (!in_transaction_) throw std::logic_error("commit without transaction");
+    busy_check("commit");
     if (refused_commits > 0) {
       --refused_commits;
       log_.add("commit refused");
@@ -91,6 +97,7 @@ class fake_backend final : public edit_backend {
   }
   bool lock_current() override {
     if (eof_) throw std::logic_error("lock at eof");
+    busy_check("lock");
     log_.add("lock " + std::to_string(pos_));
     if (held_elsewhere.contains(pos_)) return false;
     locks_.insert(pos_);
@@ -112,6 +119,11 @@ class fake_backend final : public edit_backend {
   }
 
  private:
+  void busy_check(const std::string& call) {
+    if (!busy.contains(call)) return;
+    log_.add(call + " busy");
+    throw store::store_busy("the commit lock is kept by another desk");
+  }
   std::uint32_t count() const { return static_cast<std::uint32_t>(rows_.size()); }
   std::vector<std::uint32_t> visible() const {
     std::vector<std::uint32_t> v;

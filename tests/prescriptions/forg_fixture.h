@@ -153,9 +153,11 @@ class forg_fixture {
   }
 
   // ---- The session: the program's open tables on the folder ----
+  // How its container waits and looks (set before the session opens).
+  store::transaction_options options;
   store::work_areas& areas() {
     if (!areas_) {
-      db_ = store::container::open(store::posix_vfs(), code_);
+      db_ = store::container::open(store::posix_vfs(), code_, options);
       areas_ = std::make_unique<store::work_areas>(store::posix_vfs(), folder_.path());
       areas_->set_current_container(db_.get());
     }

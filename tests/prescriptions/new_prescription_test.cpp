@@ -5,6 +5,8 @@
 #include "prescriptions/rx_rows.h"
 #include "rx_company.h"
 #include "store/container/transaction.h"
+#include "store/file/memory_vfs.h"
+#include "store/table/table_files.h"
 
 namespace balnex::prescriptions {
 namespace {
@@ -89,6 +91,33 @@ TEST(new_prescription, keeps_the_new_record_of_an_empty_table_and_takes_its_seri
   EXPECT_EQ(raw_text(co.forg(), fresh, "sorszam"), "  1234");
   EXPECT_EQ(highest_serial(co.forg()), 1234);
   EXPECT_EQ(take_next_serial(co.forg()), 1235);
+}
+
+// The form's serial taker: for forg in the container, under the desks'
+// value lock, held by New's transaction (a second New of this desk skips
+// it too) and freed by Undo; a free forg gets the highest + 1.
+TEST(desk_serial_taker, takes_the_serial_under_the_lock_in_the_container_and_the_highest_plus_one_outside) {
+  rx_company co;
+  co.add_prescription({.sorszam = 41});
+  const serial_taker take = desk_serial_taker(co.areas());
+  EXPECT_THROW(take(co.forg()), store::store_error) << "only inside New's transaction";
+  co.transactions().begin();
+  EXPECT_EQ(take(co.forg()), 42);
+  EXPECT_EQ(take(co.forg()), 43) << "42 is held until the transaction ends";
+  co.transactions().rollback();
+  co.transactions().begin();
+  EXPECT_EQ(take(co.forg()), 42) << "Undo freed it";
+  co.transactions().rollback();
+
+  store::memory_vfs fs;
+  store::create_folder_tables(fs, "/other/D123456", store::folder_kind::code);
+  store::work_areas free_tables(fs, "/other");
+  free_tables.open({"/other/D123456/forg.dbf", "forg", "sorszam"});
+  store::tagged_table& forg = free_tables.area("forg").table();
+  forg.replace_raw(forg.append_blank(), "sorszam", serial_text(7));
+  const serial_taker take_free = desk_serial_taker(free_tables);
+  EXPECT_EQ(take_free(forg), 8);
+  EXPECT_EQ(take_free(forg), 8);
 }
 
 TEST(serial_text, is_right_aligned_in_six_characters) {

@@ -14,6 +14,15 @@
 // prescription removes. Undo leaves the three tables as they were. A
 // confirmed Delete takes the prescription's lines and occasions with it.
 //
+// Other desks on the folder: New takes its serial under the lock the
+// desks respect (desk_serial_taker), so no two desks get the same one and
+// Undo frees it. Modify holds the header's record lock, so another desk
+// cannot modify or delete the same prescription meanwhile; a Save after
+// another desk's commit keeps both desks' work. What the controller tells
+// at Save keeps the edit with everything typed, for Save again or Undo: a
+// line or occasion another desk changed too without the header's lock (a
+// true conflict), or the database's commit lock kept too long elsewhere.
+//
 // The header's checks are the prescription rules (prescriptions/*.h); the
 // form binds each box to its field, shows the rule's message and keeps or
 // moves the focus. The tab order is the one the rules rely on: the
