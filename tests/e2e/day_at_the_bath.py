@@ -14,6 +14,18 @@ elszámolás", OK by its hot letter Alt+O). The settlement files in tbfelad
 must equal, byte for byte, the fixtures composed by hand for that input,
 and the error list must hold the demo's two cures that have not started.
 
+The fixtures, field by field in the 400-character layout: Fej.txt is
+QZ71, 02.00, county 12, code 3456, one volume, 7 records, 2026.03.16 to
+2026.03.31, serial 1, VAT scope 00. Frg03401.txt holds, settled on
+2026.03.31 for place 3000: serial 9 (Normatív, stamp 45678/01 as
+104567801, TAJ 112233440, substitutable) with three baths 110111101 on
+the 18th to 20th (1320.00 / 1320.00 / 840.00 / 480.00, title code 070)
+and two massages 120120200 on the 23rd and 24th (2600.00 / 2600.00 /
+1200.00 / 1400.00, code 050); serial 10 (Közgyógy with card 4455667788,
+stamp 356789/02 as 135678902, specialist 654321 two months before) with
+two weight baths 110112100 on the 25th and 27th (2150.00 / 2150.00 /
+2150.00 / 0.00 and 467.00 extra, code 001).
+
 Needs Xvfb, openbox (so that dialogs get the focus as on a desktop),
 xdotool, and ImageMagick's import for the screenshots; scripts/setup
 installs them. --shots saves a screenshot after every step; on a failure
@@ -117,8 +129,8 @@ class Desk:
         self.env.pop('WAYLAND_DISPLAY', None)
         self._spawn(['openbox'], env=self.env)
         self._until(lambda: self._xdo('search', '--class', 'openbox'), 'openbox to start')
-        self.balnex = self._spawn([self.program], cwd=self.folder, env=self.env,
-                                  stderr=open(os.path.join(self.folder, 'balnex.log'), 'w'))
+        with open(os.path.join(self.folder, 'balnex.log'), 'w') as log:
+            self.balnex = self._spawn([self.program], cwd=self.folder, env=self.env, stderr=log)
 
     def stop(self):
         for p in reversed(self.procs):
@@ -152,8 +164,8 @@ class Desk:
             if value:
                 return value
             time.sleep(0.05)
-        raise Failure(f'after step {self.step_no} ({self.last_step}): no {what} within {timeout:.0f} s; '
-                      f'windows: {self.titles()}, '
+        raise Failure(f'after step {self.step_no} ({self.last_step}): no {what} within '
+                      f'{timeout:.0f} s; windows: {self.titles()}, '
                       f'focus: {self.focused() if self.env else None}')
 
     def balnex_ended(self):
@@ -307,10 +319,12 @@ def type_prescriptions(d):
     d.type('i')  # substitutable
     d.keys('Tab', 'Tab')  # the deadline exemption, back to the record date
     d.step('a-header')
-    # Wednesday 18th to Friday 20th from the redemption day.
-    add_line(d, '110111101', 'Gyógyvizes kádfürdő', 3, ['Return', 'Right', 'Return', 'Right', 'Return'], 'a1')
-    # Monday 23rd and Tuesday 24th: a week down, two days back.
-    add_line(d, 'Orvosi', 'Orvosi gyógymasszázs', 2, ['Down', 'Left', 'Left', 'Return', 'Right', 'Return'], 'a2')
+    # By its code: Wednesday 18th to Friday 20th from the redemption day.
+    add_line(d, '110111101', 'Gyógyvizes kádfürdő', 3,
+             ['Return', 'Right', 'Return', 'Right', 'Return'], 'a1')
+    # By its name: Monday 23rd and Tuesday 24th, a week down and two days back.
+    add_line(d, 'Orvosi', 'Orvosi gyógymasszázs', 2,
+             ['Down', 'Left', 'Left', 'Return', 'Right', 'Return'], 'a2')
     save_prescription(d, 'a')
 
     d.keys('Return')  # New
@@ -342,7 +356,8 @@ def type_prescriptions(d):
     d.keys('Tab', 'Tab', 'Tab')  # not substitutable; the exemption; the record date
     d.step('b-header')
     # Wednesday 25th and Friday 27th from the redemption day, Monday 23rd.
-    add_line(d, '110112100', 'Súlyfürdő', 2, ['Right', 'Right', 'Return', 'Right', 'Right', 'Return'], 'b1')
+    add_line(d, '110112100', 'Súlyfürdő', 2,
+             ['Right', 'Right', 'Return', 'Right', 'Right', 'Return'], 'b1')
     save_prescription(d, 'b')
     d.keys('Escape')  # leaves the form
     d.wait_gone('Vények rögzítése')
