@@ -2,10 +2,13 @@
 // made from it.
 //
 //   make_template <folder>                          the template into <folder>
-//   make_template --demo <folder> [--template <t>]  a demo installation into
+//   make_template --demo <folder> [--template <t>] [--today yyyy.mm.dd]
+//                                                   a demo installation into
 //                                                   <folder>, from the template
 //                                                   <t> (default: the folder
-//                                                   "template" beside this program)
+//                                                   "template" beside this program),
+//                                                   dated as if made on the given
+//                                                   day (default: today)
 //
 // The build runs the first form into its own folder; the run script runs the
 // second on first use. Exit status 0 on success, 1 on failure, 2 on a wrong
@@ -14,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,7 +33,8 @@ namespace fs = std::filesystem;
 
 int usage() {
   std::cerr << "usage: make_template <folder>\n"
-               "       make_template --demo <folder> [--template <template folder>]\n";
+               "       make_template --demo <folder> [--template <template folder>]"
+               " [--today yyyy.mm.dd]\n";
   return 2;
 }
 
@@ -58,14 +63,22 @@ int main(int argc, char** argv) {
       balnex::maintenance::write_template(fs::path(args[0]));
       return 0;
     }
-    if ((args.size() == 2 || args.size() == 4) && args[0] == "--demo") {
+    if (args.size() >= 2 && args[0] == "--demo" && !args[1].starts_with("--")) {
       fs::path template_folder = default_template(argv[0]);
-      if (args.size() == 4) {
-        if (args[2] != "--template") return usage();
-        template_folder = fs::path(args[3]);
+      std::optional<balnex::Date> today;
+      for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usage();
+        if (args[i] == "--template") {
+          template_folder = fs::path(args[i + 1]);
+        } else if (args[i] == "--today") {
+          today = balnex::Date::parse_text(args[i + 1]);
+          if (!today || today->empty()) return usage();
+        } else {
+          return usage();
+        }
       }
       const auto summary = balnex::maintenance::make_demo_installation(
-          template_folder, fs::path(args[1]), local_today());
+          template_folder, fs::path(args[1]), today ? *today : local_today());
       std::cout << "demo installation: " << summary.code_folder.string() << ", "
                 << summary.services << " services, " << summary.prescriptions
                 << " prescriptions\n";

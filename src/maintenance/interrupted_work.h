@@ -2,7 +2,8 @@
 // tables are used, to finish the all-or-nothing work a killed run left
 // half done: a restore of a backup (over the whole program folder: the
 // first code folder's call finishes it, before any code folder's tables
-// are upgraded), the deletion of old prescriptions and the year-end
+// are upgraded), a console command on a free table of the program folder
+// (undone), the deletion of old prescriptions and the year-end
 // closing of that folder. Each tells the user what it found.
 //
 // Throws store_error when another user has the files open or they cannot

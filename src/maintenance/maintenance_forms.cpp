@@ -8,7 +8,7 @@
 #include "maintenance/windows/indexel_form.h"
 #include "maintenance/windows/mentes_form.h"
 #include "maintenance/windows/vissza_form.h"
-#include "reports/windows/qt_folder_picker.h"
+#include "shell/qt_folder_picker.h"
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 
@@ -31,7 +31,7 @@ void close_and_end(shell::form_context& ctx) {
 }  // namespace
 
 void register_maintenance_forms(shell::form_registry& forms, std::function<void()> end_at_once) {
-  auto picker = std::make_shared<reports::qt_folder_picker>();
+  auto picker = std::make_shared<shell::qt_folder_picker>();
   forms.register_form("mentes", [picker](QWidget* parent, shell::form_context& ctx) {
     return std::make_unique<mentes_form>(parent, ctx, *picker);
   });

@@ -2,7 +2,9 @@
 //
 // Everything that stamps or compares with "today" (record dates, backup
 // folder names, the menu's clock) asks this interface, so tests fix the
-// moment with fixed_clock. local_clock reads the machine's local time.
+// moment with fixed_clock. local_clock reads the machine's local time;
+// fixed_date_clock keeps one date while the time of day runs, for a
+// whole program run on a date chosen in advance.
 #pragma once
 
 #include <string>
@@ -37,6 +39,16 @@ class clock {
 class local_clock final : public clock {
  public:
   clock_reading now() override;
+};
+
+class fixed_date_clock final : public clock {
+ public:
+  explicit fixed_date_clock(Date date) : date_(date) {}
+  clock_reading now() override { return {date_, local_.now().time}; }
+
+ private:
+  Date date_;
+  local_clock local_;
 };
 
 class fixed_clock final : public clock {

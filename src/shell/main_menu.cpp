@@ -263,6 +263,10 @@ void main_menu::run_button(const QString& name) {
   }
   if (name == QStringLiteral("evzaras")) return;
   beallitas(true);
+  // The keyboard comes back to the menu: a form that closes right after a
+  // message of its own leaves the window manager no window to give the
+  // focus to, and the menu's letters would reach nothing.
+  activateWindow();
   b->setFocus(Qt::OtherFocusReason);
 }
 

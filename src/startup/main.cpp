@@ -4,9 +4,12 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QLocale>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "exchange/window/exchange_forms.h"
 #include "maintenance/console/console_forms.h"
@@ -67,7 +70,10 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
   QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
   const std::filesystem::path program_folder = std::filesystem::current_path();
   environment env;
-  platform::local_clock clock;
+  platform::local_clock local;
+  std::optional<platform::fixed_date_clock> test_clock;
+  if (const std::optional<Date> today = app::test_today()) test_clock.emplace(*today);
+  platform::clock& clock = test_clock ? static_cast<platform::clock&>(*test_clock) : local;
   platform::system_drives drives(program_folder);
   platform::posix_process_launcher launcher;  // kulso_exe
   store::table_options table_defaults;
@@ -140,6 +146,12 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  try {
+    (void)balnex::app::test_today();
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "balnex: %s\n", e.what());
+    return 2;
+  }
   balnex::app::balnex_application app(argc, argv);
   // Qt's own dialogs (print preview, file choice) speak Hungarian too.
   QTranslator qt_hungarian;

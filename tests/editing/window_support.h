@@ -17,6 +17,7 @@
 #include "routines/environment.h"
 #include "routines/scripted_message_box.h"
 #include "shell/form_context.h"
+#include "support/screenshots.h"
 
 namespace balnex::editing::testing {
 
@@ -34,13 +35,7 @@ inline bool show_and_wait(QWidget* window) {
   return QTest::qWaitForWindowExposed(window);
 }
 
-// BALNEX_SCREENSHOTS/<name>.png; empty when it could not be written.
-inline QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
+using balnex::testing::save_screenshot;
 
 // The twelve enabled states as the button-state string orders them.
 inline QString enabled_buttons(unigomb& g) {

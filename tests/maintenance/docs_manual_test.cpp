@@ -1,7 +1,7 @@
 // The manual generator: the PDF it makes from the manual's source reads back
 // through pdftotext with every chapter title and the Hungarian letters, on
 // A4 pages; a screenshot that is there is placed, a missing one is named in
-// a note instead; an unreadable source fails.
+// a note instead, or with --strict stops it; an unreadable source fails.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -20,10 +20,11 @@ namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-int make_manual(const fs::path& source, const fs::path& shots, const fs::path& pdf) {
+int make_manual(const fs::path& source, const fs::path& shots, const fs::path& pdf,
+                const std::string& options = "", const fs::path& errors = "/dev/null") {
   const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + BALNEX_MAKE_MANUAL + " " +
-                              quoted(source) + " " + quoted(shots) + " " + quoted(pdf) +
-                              " 2>/dev/null";
+                              options + " " + quoted(source) + " " + quoted(shots) + " " +
+                              quoted(pdf) + " 2>" + quoted(errors);
   return std::system(command.c_str());
 }
 
@@ -78,10 +79,39 @@ TEST(docs_manual, the_pdf_reads_back_with_its_chapters_and_hungarian_letters) {
   EXPECT_NE(text.find("ő"), std::string::npos);
   EXPECT_NE(text.find("ű"), std::string::npos);
   // The missing window pictures are named; the one that is there is placed.
-  EXPECT_NE(text.find("forg.png"), std::string::npos);
+  EXPECT_NE(text.find("forg_browse.png"), std::string::npos);
   EXPECT_EQ(text.find("menu.png"), std::string::npos);
   EXPECT_NE(output_of("pdfimages -list " + quoted(pdf)).find("image"), std::string::npos);
   EXPECT_NE(output_of("pdfinfo " + quoted(pdf)).find("(A4)"), std::string::npos);
+}
+
+// The shipped manual has every picture: with --strict the manual is made
+// when all are there, and a missing one stops it, named, leaving the manual
+// made before untouched.
+TEST(docs_manual, strict_needs_every_screenshot_the_source_names) {
+  balnex::testing::temp_folder dir;
+  const fs::path shots = dir.path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path source = dir.path() / "kezikonyv.md";
+  {
+    std::ofstream md(source);
+    md << "# Első fejezet\n\nSzöveg.\n\n![Főmenü](menu.png)\n\n![Vények rögzítése](forg_browse.png)\n";
+  }
+  QImage picture(120, 80, QImage::Format_RGB32);
+  picture.fill(QColor(40, 90, 160));
+  for (const char* name : {"menu.png", "forg_browse.png"})
+    ASSERT_TRUE(picture.save(QString::fromStdString((shots / name).string())));
+  const fs::path pdf = dir.path() / "kezikonyv.pdf";
+  ASSERT_EQ(make_manual(source, shots, pdf, "--strict"), 0);
+  const std::string made = output_of("cat " + quoted(pdf));
+  ASSERT_FALSE(made.empty());
+
+  fs::remove(shots / "forg_browse.png");
+  const fs::path errors = dir.path() / "errors.txt";
+  EXPECT_NE(make_manual(source, shots, pdf, "--strict", errors), 0);
+  EXPECT_NE(output_of("cat " + quoted(errors)).find("forg_browse.png"), std::string::npos);
+  EXPECT_EQ(output_of("cat " + quoted(pdf)), made);
+  EXPECT_FALSE(fs::exists(dir.path() / "kezikonyv.pdf.tmp"));
 }
 
 TEST(docs_manual, a_missing_source_fails_and_writes_nothing) {

@@ -98,6 +98,11 @@ class frissites_test : public QObject {
     QCOMPARE(read_file(r.program.path() / "aktver.txt"), std::string("0412"));
     QCOMPARE(read_file(r.program.path() / "balnex_24_uj"), std::string("új"));
     QCOMPARE(r.ended, 1);
+    // Each step is told while it runs.
+    std::vector<std::string> notices;
+    for (const notice_record& n : r.mb.notices()) notices.push_back(n.text);
+    QCOMPARE(notices, (std::vector<std::string>{"FTP megnyitása...", "Verzió keresése...",
+                                                "Frissítés..."}));
   }
 
   void a_wrong_password_or_an_unsigned_update_is_told_and_nothing_starts() {

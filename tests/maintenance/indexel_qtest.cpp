@@ -54,8 +54,7 @@ class indexel_test : public QObject {
     r.s.with_table("forg", [&](store::cursor& c) { forg_records = c.count_with_deleted(); });
     QCOMPARE(form.rows().cell_text(2, 2), std::to_string(forg_records));
     QCOMPARE(form.rows().cell_text(15, 0), std::string("oep"));
-    const QString shot = QString::fromUtf8(BALNEX_SCREENSHOTS) + "/indexel.png";
-    QVERIFY(form.last_shown().save(shot));
+    QVERIFY(!balnex::testing::save_picture(form.last_shown(), QStringLiteral("indexel")).isEmpty());
   }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -226,6 +227,54 @@ TEST(install, a_kill_at_any_moment_leaves_no_half_installation) {
         EXPECT_EQ(name.find(".installing"), std::string::npos) << round << ": " << name;
       }
       EXPECT_EQ(open_read(d.code() / "forg.dbf").record_count(), 1u) << round;
+    }
+  }
+}
+
+// Two installations onto one drive at the same moment, each with its own
+// code: each either finishes whole or is told that it failed, never builds
+// in the other's folder, and nothing temporary is left.
+TEST(install, two_installations_at_the_same_moment_never_share_a_folder) {
+  const int rounds = balnex::testing::kill_rounds(4, 20);
+  for (int round = 0; round < rounds; ++round) {
+    drive_d d;
+    install_entries second = institution();
+    second.code = "654321";
+    second.name = "Második Fürdő Kft.";
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+      pids[i] = ::fork();
+      ASSERT_GE(pids[i], 0);
+      if (pids[i] != 0) continue;
+      try {
+        install(shared_template(), d.drives, i == 0 ? institution() : second);
+      } catch (const install_error&) {
+        ::_exit(2);  // told
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int done = 0;
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ::waitpid(pids[i], &status, 0);
+      ASSERT_TRUE(WIFEXITED(status)) << round;
+      const int code = WEXITSTATUS(status);
+      EXPECT_TRUE(code == 0 || code == 2) << round << ": " << code;
+      if (code != 0) continue;
+      ++done;
+      const install_entries& e = i == 0 ? institution() : second;
+      const fs::path folder = d.program() / ("D" + e.code);
+      EXPECT_EQ(open_read(folder / "ceg.dbf").record(1).text_trimmed("tulnev"), e.name) << round;
+      EXPECT_EQ(open_read(folder / "forg.dbf").record_count(), 1u) << round;
+      testing::expect_tags_fit(folder);
+    }
+    EXPECT_GE(done, 1) << round;
+    const fs::path aktdir(open_read(d.program() / "balnex.dbf").record(1).text_trimmed("aktdir"));
+    EXPECT_TRUE(fs::exists(aktdir / "ceg.dbf")) << round;
+    for (const std::string& name : entries(d.dir.path())) {
+      EXPECT_EQ(name.find(".installing"), std::string::npos) << round << ": " << name;
     }
   }
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package of a finished build: `cpack -G DEB` makes it, it holds
-# what an installed copy needs and asks for its libraries' packages, and the
-# program unpacked from it (dpkg-deb -x) starts offscreen through its
-# launcher on a fresh installation made from the unpacked template, reaches
-# the main menu and ends with 0.
+# The Debian package of a finished build: `cpack -G DEB` makes it (the
+# manual built first), it holds what an installed copy needs (the manual,
+# the copyright file and the changelog among them) and asks for its
+# libraries' packages, lintian finds no error in it, and the program
+# unpacked from it (dpkg-deb -x) starts offscreen through its launcher on a
+# fresh installation made from the unpacked template, reaches the main menu
+# and ends with 0.
 #
 #   deb_package_test.sh <build folder>
 set -euo pipefail
@@ -32,9 +34,29 @@ for file in usr/bin/balnex usr/lib/balnex/balnex usr/lib/balnex/createcd; do
   [[ -f "$root/$file" && -x "$root/$file" ]] || fail "$file missing or not executable"
 done
 for file in usr/share/balnex/template/balnex.dbf usr/share/balnex/template/D000000/ceg.dbf \
-            usr/share/icons/hicolor/scalable/apps/balnex.svg; do
+            usr/share/icons/hicolor/scalable/apps/balnex.svg usr/share/doc/balnex/kezikonyv.pdf \
+            usr/share/doc/balnex/copyright usr/share/doc/balnex/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "$file missing"
 done
+doc="$root/usr/share/doc/balnex"
+# The manual is the one the build made, with its pictures.
+manual_text="$(pdftotext -enc UTF-8 "$doc/kezikonyv.pdf" - 2>/dev/null)" || fail "the manual is no PDF"
+[[ "$manual_text" == *"Felhasználói kézikönyv"* ]] || fail "the manual has no title page"
+[[ "$manual_text" != *"még nem készült el"* ]] || fail "the manual lacks screenshots"
+[ "$(pdfimages -list "$doc/kezikonyv.pdf" | tail -n +3 | wc -l)" -ge 10 ] || fail "the manual has too few pictures"
+grep -q '^License: proprietary' "$doc/copyright" || fail "copyright names no licence"
+version="$(dpkg-deb -f "$deb" Version)"
+zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^balnex ($version) " ||
+  fail "the changelog's latest entry is not version $version"
+
+[ -f "$root/usr/share/man/man1/balnex.1.gz" ] || fail "no manual page"
+
+# lintian, when it is installed (scripts/setup installs it): no error and no
+# warning.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds faults"; }
+fi
 desktop="$root/usr/share/applications/balnex.desktop"
 grep -qx 'Name=Aquivel - Gyógyfürdő elszámolási rendszer' "$desktop" || fail "desktop entry's Name"
 grep -qx 'Exec=balnex' "$desktop" || fail "desktop entry's Exec"

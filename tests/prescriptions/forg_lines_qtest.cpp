@@ -278,6 +278,15 @@ class forg_lines_test : public QObject {
     QVERIFY(f->lines->treatments()->isEnabled());
     f.press(button::undo);
     QVERIFY(!f->lines->treatments()->isEnabled());
+
+    // From the keyboard: a line typed in, then Alt+M where "Felvitel" has the focus.
+    f.press(button::new_record);
+    add_line(*f, bath.cikk, 3);
+    key(Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(opened.requests.size(), std::size_t(3));  // the hot letter clicks a moment later
+    QVERIFY(!opened.requests[2].view_only);
+    QCOMPARE(opened.requests[2].cikknev, bath.cikknev);
+    f.press(button::undo);
   }
 
   void the_occasions_window_opens_on_the_current_line() {

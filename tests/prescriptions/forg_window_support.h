@@ -124,10 +124,7 @@ inline QString screenshot_with_message(QWidget* form, const QString& name, const
   QPainter painter(&shot);
   painter.drawPixmap((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
   painter.end();
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  QDir().mkpath(folder);
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return shot.save(path) ? path : QString();
+  return balnex::testing::save_picture(shot, name);
 }
 
 }  // namespace balnex::prescriptions::testing

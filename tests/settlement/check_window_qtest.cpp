@@ -20,7 +20,7 @@
 #include "settlement/check/ellen_frg_form.h"
 #include "settlement/check/grid_cell_editor.h"
 #include "settlement/check/header_file.h"
-#include "settlement/check/qt_file_open_dialog.h"
+#include "shell/qt_file_open_dialog.h"
 #include "settlement/check/tblemez_form.h"
 #include "store/table/table.h"
 
@@ -472,7 +472,7 @@ class check_window_test : public QObject {
     const fs::path file = tmp.file("tbfelad/FRG03401.TXT", "\x1a");
     tmp.file("tbfelad/Frg03402.txt", "\x1a");
     tmp.file("tbfelad/other.dat", "x");
-    qt_file_open_dialog dialog(nullptr);
+    shell::qt_file_open_dialog dialog(nullptr);
     const platform::file_open_request request{"TB adatállomány kiválasztása", "Kiválaszt",
                                               tmp / "tbfelad", "Szövegfájlok", {"*.txt"}};
     QString title, accept, filter, folder;

@@ -13,6 +13,7 @@
 #include "routines/environment.h"
 #include "routines/scripted_message_box.h"
 #include "shell/form_context.h"
+#include "support/screenshots.h"
 
 namespace balnex::settlement::check_testing {
 
@@ -24,12 +25,7 @@ struct window_context {
   shell::form_context ctx{env, mb, clock, nullptr, nullptr, &drives};
 };
 
-inline QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
+using balnex::testing::save_screenshot;
 
 inline bool show_and_wait(QWidget* window) {
   window->show();

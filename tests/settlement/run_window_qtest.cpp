@@ -30,6 +30,7 @@
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 #include "store/table/table_files.h"
+#include "support/screenshots.h"
 
 using namespace balnex;
 using namespace balnex::settlement;
@@ -61,12 +62,7 @@ QString pdf_text(const fs::path& pdf) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
+using balnex::testing::save_screenshot;
 
 bool show_and_wait(QWidget* window) {
   window->show();
@@ -150,7 +146,7 @@ struct prepared_company {
     for (std::string_view name : store::container_tables())
       db->add_table(name, std::string(name) + ".dbf");
   }
-  testing::run_fixture f;
+  settlement::testing::run_fixture f;
 };
 
 void press_tab(QWidget* w, int times = 1) {
@@ -399,7 +395,7 @@ class run_window_test : public QObject {
     QCOMPARE(data.size(), std::size_t(4 * 384 + 1));
     for (int line = 0; line < 4; ++line)
       QCOMPARE(data.substr(line * 384 + 49, 18),
-               testing::identifier_of(line < 2 ? 1 : 3));
+               settlement::testing::identifier_of(line < 2 ? 1 : 3));
     QCOMPARE(form.fejf_box->text(), QString::fromStdString(fej.string()));
     QCOMPARE(form.frgf_box->text(), QString::fromStdString(frg.string()));
     // tbhiba: the two refused prescriptions, in order.
@@ -645,7 +641,7 @@ class run_window_test : public QObject {
   // A newcomer's first settlement: a fresh demo installation, OK with the
   // proposed values.
   void ok_on_a_fresh_demo_settles_with_lines_and_an_error_list() {
-    testing::temp_folder dir;
+    settlement::testing::temp_folder dir;
     const fs::path templ = dir.path() / "template", demo = dir.path() / "demo";
     maintenance::write_template(templ);
     const Date today = ymd(2024, 10, 25);

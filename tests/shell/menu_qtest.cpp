@@ -167,6 +167,26 @@ class menu_test : public QObject {
     QCOMPARE(f.opened.back(), std::string("nevjegy"));
   }
 
+  // A form that closes right after a message of its own may leave the
+  // window manager giving the focus to a window that is not the menu's:
+  // the menu asks for it back, so that its letters reach it.
+  void the_menu_takes_the_keyboard_back_when_a_form_closes() {
+    menu_fixture f;
+    QVERIFY(show_and_wait(f.menu.get()));
+    QWidget elsewhere;
+    f.while_open = [&elsewhere](const std::string&, environment&) {
+      elsewhere.show();
+      elsewhere.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+    };
+    f.letters(QStringLiteral("z"));
+    QCOMPARE(f.opened, std::vector<std::string>{"elszamzar"});
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f.menu.get()));
+    f.while_open = {};
+    f.letters(QStringLiteral("r"));
+    QCOMPARE(f.opened, (std::vector<std::string>{"elszamzar", "forg"}));
+  }
+
   void arrows_walk_the_links() {
     menu_fixture f([](environment& e) { e.ejelent_folder = true; });
     QVERIFY(show_and_wait(f.menu.get()));

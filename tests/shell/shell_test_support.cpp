@@ -14,12 +14,6 @@ namespace balnex::shell::testing {
 
 Date ymd(int y, int m, int d) { return *Date::from_ymd(y, m, d); }
 
-QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
 
 bool show_and_wait(QWidget* window) {
   window->show();

@@ -9,6 +9,7 @@
 #include "routines/environment.h"
 #include "routines/scripted_message_box.h"
 #include "shell/form_context.h"
+#include "support/screenshots.h"
 
 class QWidget;
 
@@ -24,9 +25,9 @@ struct test_context {
 
 Date ymd(int y, int m, int d);
 
-// Saves the widget's picture as BALNEX_SCREENSHOTS/<name>.png and returns
+// Saves the widget's picture as <screenshot folder>/<name>.png and returns
 // the path; empty when it could not be written.
-QString save_screenshot(QWidget* widget, const QString& name);
+using balnex::testing::save_screenshot;
 
 // Shows a window and waits until it is on the (offscreen) screen, active.
 bool show_and_wait(QWidget* window);

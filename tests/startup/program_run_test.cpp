@@ -72,6 +72,23 @@ TEST(program_run, an_error_in_an_event_handler_ends_in_errhand) {
       << r.output;
 }
 
+// The date a test fixes for the program's run: a value that is no date
+// stops the program before it touches anything.
+TEST(program_run, a_test_date_that_is_no_date_stops_the_program_at_once) {
+  program_folder pf;
+  pf.make_balnex("D123456");
+  pf.make_current_folder("D123456");
+  for (const char* value : {"2026.02.30", "20260330", "holnap"}) {
+    SCOPED_TRACE(value);
+    const auto r = run_program(pf.path(), std::string("BALNEX_TEST_TODAY=") + value);
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_TRUE(has(r, std::string("BALNEX_TEST_TODAY is not a date (yyyy.mm.dd): ") + value))
+        << r.output;
+    EXPECT_FALSE(has(r, "main_menu"));
+    EXPECT_FALSE(std::filesystem::exists(pf / "cegek.dbf"));
+  }
+}
+
 TEST(program_run, a_second_copy_fails_in_errhand_without_touching_the_folders) {
   program_folder pf;
   pf.make_balnex("D123456");

@@ -33,7 +33,9 @@ TEST(table_files, every_table_of_each_folder_kind_is_made_with_its_tags) {
       EXPECT_EQ(t.tag_count(), def.tags.size());
     }
   }
-  EXPECT_EQ(total, all_tables().size());
+  // Every table but the program folder's work tables, which the work that
+  // uses them makes.
+  EXPECT_EQ(total, all_tables().size() - tables_in(table_home::program_work).size());
   EXPECT_TRUE(fs.exists("prog/D204749/forgdat.cdx"));
   EXPECT_TRUE(fs.exists("prog/D204749/tbforg6.dbf"));
   EXPECT_TRUE(fs.exists("prog/data/oep.cdx"));

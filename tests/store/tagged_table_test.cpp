@@ -171,6 +171,47 @@ TEST_F(tagged_table_test, a_failed_write_with_auto_flush_is_undone_or_found_on_r
   EXPECT_TAGS_MATCH(*t);
 }
 
+// A writer of a free table killed at any write (each cut point in turn:
+// everything before it reached the files, nothing after): the next open
+// finds an index that fits the table, or rebuilds it, never one whose
+// stamp fits over tree pages that were never written.
+TEST_F(tagged_table_test, a_writer_killed_at_any_write_leaves_an_index_that_fits_or_is_rebuilt) {
+  make();
+  {
+    auto t = open();
+    fill(*t, 400);
+  }
+  const auto table_bytes = fs.file_bytes("forgdat.dbf");
+  const auto index_bytes = fs.file_bytes("forgdat.cdx");
+  int cuts = 0;
+  for (int cut = 1;; ++cut) {
+    fs.put_file("forgdat.dbf", table_bytes);
+    fs.put_file("forgdat.cdx", index_bytes);
+    int writes = 0;
+    bool stopped = false;
+    fs.set_hook([&](const vfs_event& e) {
+      if (e.op != vfs_op::write && e.op != vfs_op::truncate) return;
+      if (stopped || ++writes == cut) {
+        stopped = true;  // the process is dead: nothing more reaches a file
+        throw store_error("killed");
+      }
+    });
+    try {
+      auto t = open();
+      t->replace_text(200, "cikk", "219000000");
+      t->replace_text(7, "cikk", "211000000");
+      add_occasion(*t, {41, "215000310", day(2024, 3, 3)});
+    } catch (const store_error&) {
+    }
+    fs.set_hook({});
+    if (!stopped) break;
+    ++cuts;
+    auto t = open();
+    EXPECT_TAGS_MATCH(*t);
+  }
+  EXPECT_GE(cuts, 6);
+}
+
 TEST_F(tagged_table_test, tags_beyond_the_expected_ones_are_kept_and_maintained) {
   const tag_def extra{"terit", {{"terit"}}, false};
   {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "maintenance/console/console_command.h"
+#include "maintenance/console/free_table_change.h"
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 
@@ -73,6 +74,10 @@ class command_table {
     }
     if (!inside(area_->path(), areas.program_folder()))
       throw refused("A(z) " + name + " tábla nem a program mappájában van.");
+    // A change of a free table that a kill cut off is undone before the
+    // table is used.
+    const rollback_report r = roll_back_interrupted_changes(*area_, areas.files().base());
+    if (r.restored + r.kept > 0) notice_ = rollback_text(name, r);
   }
   ~command_table() {
     if (opened_) areas_.close(scratch_alias);
@@ -82,6 +87,8 @@ class command_table {
 
   work_area& area() { return *area_; }
   store::tagged_table& table() { return area_->table(); }
+  // What the opening undid; empty when nothing.
+  const std::string& notice() const { return notice_; }
 
   std::size_t field(const std::string& name) {
     const std::optional<std::size_t> f = table().find_field(name);
@@ -93,6 +100,7 @@ class command_table {
   store::work_areas& areas_;
   work_area* area_ = nullptr;
   bool opened_ = false;
+  std::string notice_;
 };
 
 char field_letter(const store::field_slot& s) { return static_cast<char>(s.def.type); }
@@ -209,18 +217,36 @@ std::string shown(const store::record_view& r, std::size_t f) {
   }
 }
 
-// Writes under the records' locks; a container table's changes are one
-// transaction, a free table's go to the file record by record while all
-// of them are locked, so nobody else changes them half-way.
-void write_records(store::work_areas& areas, command_table& t,
-                   const std::vector<std::uint32_t>& records,
-                   const std::function<void(std::uint32_t)>& write) {
+// Builds every record's new bytes after the records are locked (a value
+// that does not fit is refused before anything is written), then writes
+// them: a container table's changes as one transaction, a free table's all
+// or nothing through its undo note (free_table_change.h).
+void change_records(store::work_areas& areas, command_table& t,
+                    const std::vector<std::uint32_t>& records,
+                    const std::function<void(store::record_buffer&)>& change) {
   work_area& a = t.area();
+  store::tagged_table& tab = t.table();
   auto lock_all = [&] {
     for (std::uint32_t r : records)
       if (!a.lock_record(r))
         throw refused("A(z) " + std::to_string(r) +
                       ". rekordot más használja; nem változott semmi.");
+  };
+  auto images = [&] {
+    std::vector<record_image> out;
+    for (std::uint32_t r : records) {
+      std::string before =
+          a.in_container() ? std::string(tab.record(r).bytes()) : record_bytes_on_disk(tab, r);
+      store::record_buffer b = tab.new_record();
+      b.set_deleted(before[0] == store::dbf::deleted_mark);
+      b.set_all_fields(std::string_view(before).substr(1));
+      const char flag = b.bytes()[0];
+      change(b);
+      std::string after(b.bytes());
+      if (after[0] == flag) after[0] = before[0];
+      if (after != before) out.push_back({r, std::move(before), std::move(after)});
+    }
+    return out;
   };
   if (a.in_container()) {
     store::transaction_engine& engine = areas.current_container()->transactions();
@@ -228,7 +254,7 @@ void write_records(store::work_areas& areas, command_table& t,
     engine.begin();
     try {
       lock_all();
-      for (std::uint32_t r : records) write(r);
+      for (const record_image& i : images()) put_changed_fields(tab, i.recno, i.before, i.after);
       engine.commit();
     } catch (...) {
       engine.rollback();
@@ -238,7 +264,7 @@ void write_records(store::work_areas& areas, command_table& t,
   }
   try {
     lock_all();
-    for (std::uint32_t r : records) write(r);
+    write_free_table_change(a, areas.files().base(), images());
   } catch (...) {
     a.unlock_all();
     throw;
@@ -247,25 +273,25 @@ void write_records(store::work_areas& areas, command_table& t,
 }
 
 // The value as the field gets it; refused when it does not fit.
-void replace_value(store::tagged_table& tab, std::uint32_t r, std::size_t f, const literal& v) {
-  const store::field_slot& s = tab.fields()[f];
+void replace_value(store::record_buffer& b, const store::field_slot& s, std::size_t f,
+                   const literal& v) {
   switch (v.type) {
     case literal::kind::text:
-      tab.replace_text(r, f, v.text);
+      b.set_text(f, v.text);
       break;
     case literal::kind::number:
       if (field_letter(s) == 'I') {
-        tab.replace_integer(r, f, std::int32_t(v.number.round_to_integer()));
-      } else if (!tab.replace_number(r, f, v.number)) {
+        b.set_integer(f, std::int32_t(v.number.round_to_integer()));
+      } else if (!b.set_number(f, v.number)) {
         throw refused("A(z) " + v.number.to_file(s.def.decimals) + " érték nem fér el a(z) " +
                       lower_name(s) + " mezőben.");
       }
       break;
     case literal::kind::date:
-      tab.replace_date(r, f, v.date);
+      b.set_date(f, v.date);
       break;
     case literal::kind::logical:
-      tab.replace_logical(r, f, v.logical);
+      b.set_logical(f, v.logical);
       break;
   }
 }
@@ -292,6 +318,7 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
                          c.what == verb::add_column || c.what == verb::widen;
   command_table t(areas, c.table, exclusive);
   store::tagged_table& tab = t.table();
+  if (!t.notice().empty()) out.lines.push_back(t.notice());
   switch (c.what) {
     case verb::structure:
       for (const store::field_slot& s : tab.fields())
@@ -324,7 +351,8 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
         throw refused("A szöveg hosszabb a(z) " + lower_name(s) + " mező " +
                       std::to_string(s.def.width) + " helyénél.");
       const std::vector<std::uint32_t> rows = selected(t, c, false);
-      write_records(areas, t, rows, [&](std::uint32_t r) { replace_value(tab, r, f, c.value); });
+      change_records(areas, t, rows,
+                     [&](store::record_buffer& b) { replace_value(b, s, f, c.value); });
       out.message = count_text(rows.size()) + " módosítva.";
       break;
     }
@@ -332,10 +360,7 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
     case verb::recall: {
       const bool del = c.what == verb::delete_;
       const std::vector<std::uint32_t> rows = selected(t, c, !del);
-      write_records(areas, t, rows, [&](std::uint32_t r) {
-        if (del) tab.delete_record(r);
-        else tab.recall(r);
-      });
+      change_records(areas, t, rows, [&](store::record_buffer& b) { b.set_deleted(del); });
       out.message = count_text(rows.size()) + (del ? " törölve." : " visszaállítva.");
       break;
     }

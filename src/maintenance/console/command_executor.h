@@ -9,7 +9,9 @@
 // process. A table already open under the name as alias (the runner's
 // "aktfil") is used as it is; any other is opened for the command and
 // closed after it: shared for reading and record changes (each changed
-// record locked, a container table's changes in one transaction),
+// record locked, a container table's changes in one transaction, a free
+// table's all or nothing through free_table_change.h, whose interrupted
+// changes are undone when the table is opened here),
 // exclusive for PACK, REINDEX, ADD COLUMN and WIDEN.
 //
 // Every failure the user can cause (a parse error, a missing table or

@@ -4,7 +4,7 @@
 
 #include "maintenance/docs/pad_form.h"
 #include "platform/xdg_document_opener.h"
-#include "settlement/check/qt_file_open_dialog.h"
+#include "shell/qt_file_open_dialog.h"
 
 namespace balnex::maintenance::docs {
 namespace {
@@ -17,7 +17,7 @@ class registered_pad final : public pad_form {
 
  private:
   platform::xdg_document_opener opener_;
-  settlement::check::qt_file_open_dialog dialog_;
+  shell::qt_file_open_dialog dialog_;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "maintenance/install/building_place.h"
+#include "maintenance/template/installation_records.h"
 #include "maintenance/template/installation_template.h"
 #include "maintenance/template/template_table.h"
 #include "platform/dos_path.h"
@@ -49,43 +51,10 @@ bool is_empty_folder(const fs::path& folder) {
   return fs::is_directory(folder) && fs::directory_iterator(folder) == fs::directory_iterator();
 }
 
-// Where a folder is built before it is renamed into place. A leftover of
-// an earlier, killed installation is removed first.
-fs::path building_place(const fs::path& final_place) {
-  const fs::path temp =
-      final_place.parent_path() / ("." + final_place.filename().string() + ".installing");
-  fs::remove_all(temp);
-  return temp;
-}
-
 // rename() replaces an empty folder atomically; a folder that gained
 // entries meanwhile makes it fail, and nothing is lost.
 void put_in_place(const fs::path& built, const fs::path& final_place) {
   fs::rename(built, final_place);
-}
-
-void put_scrambled(template_table& t, std::string_view field, std::string_view plain) {
-  const std::string bytes = CRYPT_text(trim_both(plain));
-  if (bytes.size() > std::size_t(t.fields()[t.field_index(field)].def.width)) {
-    throw install_error("A(z) \"" + std::string(plain) + "\" nem fér el a(z) " +
-                        std::string(field) + " mezőben.");
-  }
-  t.replace_raw(1, field, bytes);
-}
-
-void write_company(const fs::path& code_folder, const install_entries& e) {
-  template_table ceg = open_template_table(code_folder, table_definition("ceg"));
-  if (ceg.record_count_with_deleted() == 0) ceg.append_blank();
-  put_text(ceg, 1, "tulnev", e.name);
-  put_scrambled(ceg, "gyfnev", e.name);
-  put_text(ceg, 1, "irsz", e.postcode);
-  put_text(ceg, 1, "varos", e.town);
-  put_text(ceg, 1, "utca", e.street);
-  put_scrambled(ceg, "tbkod", e.code);
-  // No settlement closed yet: the first start asks for the first-use settings.
-  ceg.replace_date(1, "tbzar", Date{});
-  put_number(ceg, 1, "tbsorsz", 0);
-  for (const char* f : {"ejelnev", "ejelpass", "ojotnev", "ojotpass"}) put_text(ceg, 1, f, "");
 }
 
 void write_forg_placeholder(const fs::path& code_folder) {
@@ -95,53 +64,39 @@ void write_forg_placeholder(const fs::path& code_folder) {
 
 void build_code_folder(const fs::path& source, const fs::path& folder, const install_entries& e) {
   fs::create_directory(folder);
-  // Tables before their index files, each with its source's time: an index
-  // older than its table would be taken for stale and rebuilt.
-  for (const char* kind : {".dbf", ".cdx"}) {
-    for (const fs::directory_entry& f : fs::directory_iterator(source)) {
-      if (!f.is_regular_file() || lower(f.path().extension().string()) != kind) continue;
-      const fs::path to = folder / f.path().filename();
-      fs::copy_file(f.path(), to);
-      fs::last_write_time(to, fs::last_write_time(f.path()));
-    }
-  }
+  copy_template_tables(source, folder);
   write_container(folder);
-  write_company(folder, e);
+  // No settlement closed yet: the first start asks for the first-use settings.
+  write_company_record(folder, {e.code, e.name, e.postcode, e.town, e.street}, Date{});
   write_forg_placeholder(folder);
-}
-
-void set_aktdir(const fs::path& program_folder, const fs::path& code_folder) {
-  template_table t = open_template_table(program_folder, table_definition("balnex"));
-  if (t.record_count_with_deleted() == 0) t.append_blank();
-  put_text(t, 1, "aktdir", code_folder.string());
 }
 
 // A file of the template copied into the program folder when missing,
 // complete or not at all.
 void copy_file_when_missing(const fs::path& from, const fs::path& folder, std::string_view name) {
   if (!find_entry(folder, name).empty() || !fs::exists(from)) return;
-  const fs::path temp = folder / ("." + std::string(name) + ".installing");
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing);
-  fs::rename(temp, folder / name);
+  const building_place temp(folder / name);
+  fs::copy_file(from, temp.path());
+  fs::rename(temp.path(), folder / name);
 }
 
 void copy_data_when_missing(const fs::path& template_folder, const fs::path& program_folder) {
   const fs::path from = template_folder / data_folder_name;
   if (!find_entry(program_folder, data_folder_name).empty() || !fs::is_directory(from)) return;
   const fs::path place = program_folder / data_folder_name;
-  const fs::path temp = building_place(place);
-  fs::copy(from, temp, fs::copy_options::recursive);
-  put_in_place(temp, place);
+  const building_place temp(place);
+  fs::copy(from, temp.path(), fs::copy_options::recursive);
+  put_in_place(temp.path(), place);
 }
 
 // The settings table with aktdir already naming the code folder's final
 // place, so that a settings table in place always names a complete folder.
 void build_settings(const fs::path& template_folder, const fs::path& folder,
                     const fs::path& final_code_folder) {
-  const fs::path temp = folder / ".balnex.dbf.installing";
-  fs::copy_file(template_folder / "balnex.dbf", temp, fs::copy_options::overwrite_existing);
-  fs::rename(temp, folder / "balnex.dbf");
-  set_aktdir(folder, final_code_folder);
+  const building_place temp(folder / "balnex.dbf");
+  fs::copy_file(template_folder / "balnex.dbf", temp.path());
+  fs::rename(temp.path(), folder / "balnex.dbf");
+  write_aktdir(folder, final_code_folder);
 }
 
 std::string trimmed(std::string_view s) { return std::string(trim_both(s)); }
@@ -190,30 +145,30 @@ install_result install_checked(const fs::path& template_folder, platform::drives
 
   if (!fs::exists(*program)) {
     // A new program folder: everything is built together and appears at once.
-    const fs::path temp = building_place(*program);
-    fs::create_directory(temp);
-    build_code_folder(source_code, temp / result.code_folder.filename(), e);
-    build_settings(template_folder, temp, result.code_folder);
-    copy_file_when_missing(template_folder / maker_file_name, temp, maker_file_name);
-    copy_data_when_missing(template_folder, temp);
-    put_in_place(temp, *program);
+    const building_place temp(*program);
+    fs::create_directory(temp.path());
+    build_code_folder(source_code, temp.path() / result.code_folder.filename(), e);
+    build_settings(template_folder, temp.path(), result.code_folder);
+    copy_file_when_missing(template_folder / maker_file_name, temp.path(), maker_file_name);
+    copy_data_when_missing(template_folder, temp.path());
+    put_in_place(temp.path(), *program);
     return result;
   }
 
-  const fs::path temp = building_place(result.code_folder);
-  build_code_folder(source_code, temp, e);
-  put_in_place(temp, result.code_folder);
+  {
+    const building_place temp(result.code_folder);
+    build_code_folder(source_code, temp.path(), e);
+    put_in_place(temp.path(), result.code_folder);
+  }
   // The code folder is complete before the settings table names it.
   const fs::path settings = find_entry(*program, "balnex.dbf");
   if (settings.empty()) {
-    const fs::path built = *program / ".settings.installing";
-    fs::remove_all(built);
-    fs::create_directory(built);
-    build_settings(template_folder, built, result.code_folder);
-    fs::rename(built / "balnex.dbf", *program / "balnex.dbf");
-    fs::remove_all(built);
+    const building_place built(*program / "settings");
+    fs::create_directory(built.path());
+    build_settings(template_folder, built.path(), result.code_folder);
+    fs::rename(built.path() / "balnex.dbf", *program / "balnex.dbf");
   } else {
-    set_aktdir(*program, result.code_folder);
+    write_aktdir(*program, result.code_folder);
   }
   copy_file_when_missing(template_folder / maker_file_name, *program, maker_file_name);
   copy_data_when_missing(template_folder, *program);
@@ -233,6 +188,8 @@ install_result install(const fs::path& template_folder, platform::drives& drives
     return install_checked(template_folder, drives, entries);
   } catch (const install_error&) {
     throw;
+  } catch (const scrambled_overflow& e) {
+    throw install_error(e.what());
   } catch (const std::system_error& e) {
     throw install_error("Az installálás nem sikerült: " + platform::file_failure_text(e));
   } catch (const std::exception& e) {

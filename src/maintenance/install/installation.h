@@ -7,7 +7,10 @@
 // All or nothing: a new folder is built under a temporary name beside its
 // place and renamed into place when complete, so a failure or a kill at
 // any moment leaves either the finished folder or nothing (a leftover
-// temporary folder is removed by the next installation). A code folder
+// temporary folder is removed by the next installation). The temporary
+// names are the process's own (building_place.h): two installations onto
+// one drive at the same moment never build in one folder; the one whose
+// rename comes second is told that it failed. A code folder
 // that already holds tables is refused: installing onto a working
 // installation would replace its data with the empty template's. A
 // program folder that already holds a settings table keeps it, and only

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "maintenance/template/demo_prescriptions.h"
+#include "maintenance/template/installation_records.h"
 #include "maintenance/template/installation_template.h"
 #include "maintenance/template/sample_catalogue.h"
 #include "maintenance/template/template_table.h"
 #include "routines/calendar_routines.h"
 #include "routines/maker_info.h"
-#include "routines/scrambler.h"
 #include "routines/text_routines.h"
 #include "store/table/schema.h"
 
@@ -45,49 +45,15 @@ void require(bool ok, const fs::path& what) {
   if (!ok) throw std::runtime_error("the installation template lacks " + what.string());
 }
 
-// The table files (.dbf and .cdx) of the template code folder, with their
-// modification times: an index carries its table's time in its stamp, so
-// the copied indexes fit the copied tables (also those the demo never
-// opens, such as xtbforg's).
-void copy_table_files(const fs::path& from, const fs::path& to) {
-  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
-    const std::string ext = lower(e.path().extension().string());
-    if (e.is_regular_file() && (ext == ".dbf" || ext == ".cdx")) {
-      const fs::path target = to / e.path().filename();
-      fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
-      fs::last_write_time(target, fs::last_write_time(e.path()));
-    }
-  }
-}
-
-void put_scrambled(template_table& t, std::uint32_t recno, std::string_view field,
-                   std::string_view plain) {
-  const std::string bytes = CRYPT_text(trim_both(plain));
-  if (bytes.size() > std::size_t(t.fields()[t.field_index(field)].def.width)) {
-    throw std::length_error("\"" + std::string(plain) + "\" does not fit the field " +
-                            std::string(field));
-  }
-  t.replace_raw(recno, field, bytes);
-}
-
 void write_company(const fs::path& code_folder, const demo_institution& inst, Date today) {
-  template_table ceg = open_template_table(code_folder, table_definition("ceg"));
-  if (ceg.record_count_with_deleted() == 0) ceg.append_blank();
-  put_text(ceg, 1, "tulnev", inst.name);
-  put_scrambled(ceg, 1, "gyfnev", inst.name);
-  put_text(ceg, 1, "irsz", inst.postcode);
-  put_text(ceg, 1, "varos", inst.town);
-  put_text(ceg, 1, "utca", inst.street);
-  put_scrambled(ceg, 1, "tbkod", inst.code);
-  put_text(ceg, 1, "tbdb", "2");
-  put_text(ceg, 1, "afakor", "00");
   // The day before the last half-month that has ended: the run proposes
   // that period, which holds the demo's finished cures.
-  ceg.replace_date(1, "tbzar", demo_period(today).datum1.add_days(-1));
-  put_number(ceg, 1, "tbsorsz", 0);
-  for (const char* f : {"ejelnev", "ejelpass", "ojotnev", "ojotpass", "besor"}) {
-    put_text(ceg, 1, f, "");
-  }
+  write_company_record(code_folder,
+                       {inst.code, inst.name, inst.postcode, inst.town, inst.street},
+                       demo_period(today).datum1.add_days(-1));
+  template_table ceg = open_template_table(code_folder, table_definition("ceg"));
+  put_text(ceg, 1, "tbdb", "2");
+  put_text(ceg, 1, "afakor", "00");
 }
 
 // Takes the demo's services over from the catalogue as the catalogue form
@@ -123,12 +89,6 @@ void write_place(const fs::path& code_folder) {
   t.append(r);
 }
 
-void write_settings(const fs::path& program_folder, const fs::path& code_folder) {
-  template_table t = open_template_table(program_folder, table_definition("balnex"));
-  if (t.record_count_with_deleted() == 0) t.append_blank();
-  put_text(t, 1, "aktdir", code_folder.string());
-}
-
 }  // namespace
 
 demo_summary make_demo_installation(const fs::path& template_folder, const fs::path& target,
@@ -147,11 +107,11 @@ demo_summary make_demo_installation(const fs::path& template_folder, const fs::p
   fs::create_directories(code_folder);
   fs::copy(source_data, root / data_folder_name,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  copy_table_files(source_code, code_folder);
+  copy_template_tables(source_code, code_folder);
   write_container(code_folder);
   fs::copy_file(template_folder / "balnex.dbf", root / "balnex.dbf",
                 fs::copy_options::overwrite_existing);
-  write_settings(root, code_folder);
+  write_aktdir(root, code_folder);
   if (fs::exists(template_folder / maker_file_name)) {
     fs::copy_file(template_folder / maker_file_name, root / maker_file_name,
                   fs::copy_options::overwrite_existing);

@@ -117,6 +117,10 @@ connection_settings frissites_form::boxes() const {
   return {text_of(server_), text_of(folder_), text_of(user_), text_of(password_)};
 }
 
+update_notice frissites_form::notice() {
+  return [this](const std::string& text) { ctx_.mb.notice(text, 1); };
+}
+
 void frissites_form::show_all(const std::vector<update_message>& messages) {
   for (const auto& m : messages) ctx_.mb.show({m.text, m.title, icon_of(m.icon)});
 }
@@ -146,8 +150,8 @@ void frissites_form::warn_of_plain_ftp() {
 
 void frissites_form::update() {
   warn_of_plain_ftp();
-  ctx_.mb.notice("FTP megnyitása...", 1);
-  const update_check check = check_for_update(client_, program_folder_, boxes(), installation_);
+  const update_check check =
+      check_for_update(client_, program_folder_, boxes(), installation_, notice());
   version_->setText(q(check.version));
   show_all(check.messages);
   if (check.outcome == update_check::result::nothing_newer) {
@@ -178,9 +182,9 @@ void frissites_form::download() {
       return;
     }
     warn_of_plain_ftp();
-    ctx_.mb.notice("FTP megnyitása...", 1);
   }
-  show_all(download_named_file(client_, boxes(), installation_, name, target.value_or(fs::path())));
+  show_all(download_named_file(client_, boxes(), installation_, name, target.value_or(fs::path()),
+                               notice()));
 }
 
 }  // namespace balnex::maintenance::update

@@ -49,6 +49,8 @@ class frissites_form : public shell::modal_form {
  private:
   connection_settings boxes() const;
   void show_all(const std::vector<update_message>& messages);
+  // The progress messages of a session, as self-closing message windows.
+  update_notice notice();
   // The password is about to cross the network in the clear: the user is
   // told first.
   void warn_of_plain_ftp();

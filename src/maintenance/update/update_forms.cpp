@@ -1,26 +1,14 @@
 #include "maintenance/update/update_forms.h"
 
-#include <QApplication>
-#include <QFileDialog>
+#include <QCoreApplication>
 
 #include "maintenance/update/frissites_form.h"
 #include "platform/ftp_curl_client.h"
+#include "shell/qt_folder_picker.h"
 
 namespace balnex::maintenance::update {
 
 namespace {
-
-// The system's folder dialog over the active window.
-class dialog_folder_picker final : public platform::folder_picker {
- public:
-  std::optional<std::filesystem::path> pick(const platform::folder_request& request) override {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), QString::fromStdString(request.title),
-        QString::fromStdString(request.start_folder.string()));
-    if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
-  }
-};
 
 // The window owns its FTP client: one session per opening.
 class owning_frissites_form final : public frissites_form {
@@ -31,7 +19,7 @@ class owning_frissites_form final : public frissites_form {
         client_(std::move(client)) {}
 
  private:
-  dialog_folder_picker picker_;
+  shell::qt_folder_picker picker_;
   std::unique_ptr<platform::ftp_client> client_;
 };
 

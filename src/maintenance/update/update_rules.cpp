@@ -32,12 +32,16 @@ std::optional<std::string> version_of(std::string_view name) {
   return std::string(name.substr(dot - 4, 4));
 }
 
-std::optional<std::string> chosen_update(std::vector<std::string> names) {
-  if (names.empty()) return std::nullopt;
+std::vector<std::string> greatest_first(std::vector<std::string> names) {
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return folded(a) > folded(b);
   });
-  return names.front();
+  return names;
+}
+
+std::optional<std::string> chosen_update(std::vector<std::string> names) {
+  if (names.empty()) return std::nullopt;
+  return greatest_first(std::move(names)).front();
 }
 
 std::string installed_version(const std::optional<std::string>& aktver) {

@@ -34,9 +34,13 @@ std::string trimmed(std::string_view text);
 // "balnex_240412.exe"); nullopt when the name has no four characters there.
 std::optional<std::string> version_of(std::string_view name);
 
-// The update to fetch among the names the server listed: the greatest name
-// (names compared without regard to letter case, so that "BALNEX_240412.EXE"
-// stands above "balnex_240310.exe"); nullopt when there is none.
+// The names the server listed, greatest first (compared without regard to
+// letter case, so that "BALNEX_240412.EXE" stands above "balnex_240310.exe";
+// names equal but for the case keep their order).
+std::vector<std::string> greatest_first(std::vector<std::string> names);
+
+// The update to fetch among the names the server listed: the first of
+// greatest_first; nullopt when there is none.
 std::optional<std::string> chosen_update(std::vector<std::string> names);
 
 // The installed version from the content of aktver.txt (nullopt: no file):

@@ -6,9 +6,11 @@
 #include <iterator>
 #include <system_error>
 
+#include "maintenance/update/update_names.h"
 #include "maintenance/update/update_rules.h"
 #include "maintenance/update/update_signature.h"
 #include "platform/atomic_file.h"
+#include "store/file/vfs.h"
 
 namespace balnex::maintenance::update {
 
@@ -36,6 +38,17 @@ void remove_quietly(const fs::path& file) {
   fs::remove(file, ec);
 }
 
+void tell(const update_notice& notice, const std::string& text) {
+  if (notice) notice(text);
+}
+
+update_message work_tables_refused(const std::exception& refused) {
+  return {"Sikertelen!",
+          std::string("A frissítés munkatáblái (exenevek, sexenevek) nem készíthetők el:\n") +
+              refused.what(),
+          message_icon::exclamation};
+}
+
 }  // namespace
 
 platform::ftp_settings session_settings(const connection_settings& connection,
@@ -51,7 +64,9 @@ platform::ftp_settings session_settings(const connection_settings& connection,
 
 std::optional<update_message> open_session(platform::ftp_client& client,
                                            const connection_settings& connection,
-                                           const installation_settings& installation) {
+                                           const installation_settings& installation,
+                                           const update_notice& notice) {
+  tell(notice, "FTP megnyitása...");
   if (auto error = client.open(session_settings(connection, installation))) {
     return update_message{"A szerver nem elérhető!", std::string(open_failure_text(error->failure)),
                           message_icon::exclamation};
@@ -66,7 +81,8 @@ std::optional<update_message> open_session(platform::ftp_client& client,
 
 update_check check_for_update(platform::ftp_client& client, const fs::path& program_folder,
                               const connection_settings& connection,
-                              const installation_settings& installation) {
+                              const installation_settings& installation,
+                              const update_notice& notice) {
   update_check check;
   auto say = [&check](update_message m) { check.messages.push_back(std::move(m)); };
   const fs::path updater = program_folder / updater_file_name;
@@ -86,13 +102,34 @@ update_check check_for_update(platform::ftp_client& client, const fs::path& prog
       program_folder / (std::string(downloaded_file_name) + std::string(signature_suffix));
   remove_quietly(downloaded);
   remove_quietly(signature);
+  try {
+    erase_update_names(program_folder);
+  } catch (const std::system_error& refused) {
+    say(work_tables_refused(refused));
+    return check;
+  } catch (const store::store_error& refused) {
+    say(work_tables_refused(refused));
+    return check;
+  }
 
-  if (auto failure = open_session(client, connection, installation)) {
+  if (auto failure = open_session(client, connection, installation, notice)) {
     say(std::move(*failure));
     return check;
   }
+  tell(notice, "Verzió keresése...");
   const auto listing = client.list(update_pattern);
-  const auto chosen = listing.error ? std::nullopt : chosen_update(listing.names);
+  std::optional<std::string> chosen;
+  try {
+    if (!listing.error) chosen = record_update_names(program_folder, listing.names);
+  } catch (const std::system_error& refused) {
+    client.close();
+    say(work_tables_refused(refused));
+    return check;
+  } catch (const store::store_error& refused) {
+    client.close();
+    say(work_tables_refused(refused));
+    return check;
+  }
   if (!chosen) {
     client.close();
     say({"", "Nincs programfrissítés az FTP-szerveren!", message_icon::exclamation});
@@ -154,11 +191,12 @@ std::vector<update_message> download_named_file(platform::ftp_client& client,
                                                 const connection_settings& connection,
                                                 const installation_settings& installation,
                                                 std::string_view file_name,
-                                                const fs::path& target_folder) {
+                                                const fs::path& target_folder,
+                                                const update_notice& notice) {
   std::vector<update_message> messages;
   const std::string name = trimmed(file_name);
   if (name.empty()) return {{"", "Nincs fájlnév!", message_icon::stop}};
-  if (auto failure = open_session(client, connection, installation)) {
+  if (auto failure = open_session(client, connection, installation, notice)) {
     messages.push_back(std::move(*failure));
     return messages;
   }

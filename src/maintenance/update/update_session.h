@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct update_message {
   bool operator==(const update_message&) const = default;
 };
 
+// A self-closing progress message ("FTP megnyitása...", "Verzió
+// keresése..."), shown while the step it names runs.
+using update_notice = std::function<void(const std::string&)>;
+
 // Shown before a session opens when the installation asks for plain FTP.
 inline constexpr std::string_view plain_ftp_warning =
     "Figyelem: a kapcsolat titkosítás nélküli (FTP TLS nélkül), a jelszó olvashatóan halad "
@@ -40,11 +45,13 @@ inline constexpr std::string_view plain_ftp_warning =
 platform::ftp_settings session_settings(const connection_settings& connection,
                                         const installation_settings& installation);
 
-// Opens the session and enters the remote folder; the message of a
-// failure (the session is then closed), nullopt on success.
+// Opens the session ("FTP megnyitása..." told first) and enters the remote
+// folder; the message of a failure (the session is then closed), nullopt on
+// success.
 std::optional<update_message> open_session(platform::ftp_client& client,
                                            const connection_settings& connection,
-                                           const installation_settings& installation);
+                                           const installation_settings& installation,
+                                           const update_notice& notice = {});
 
 struct update_check {
   enum class result { failed, nothing_newer, refused, due } outcome = result::failed;
@@ -52,12 +59,16 @@ struct update_check {
   std::vector<update_message> messages;  // in the order shown
 };
 
-// Steps 1 to 6 of the update: execopy there, version found, downloaded,
-// newer than aktver.txt and signed. On `due` balnex_24_uj is in place.
+// Steps 1 to 6 of the update: execopy there, the work tables exenevek and
+// sexenevek made anew (update_names.h), the session opened, "Verzió
+// keresése..." told while the server lists its updates, version found,
+// downloaded, newer than aktver.txt and signed. On `due` balnex_24_uj is in
+// place.
 update_check check_for_update(platform::ftp_client& client,
                               const std::filesystem::path& program_folder,
                               const connection_settings& connection,
-                              const installation_settings& installation);
+                              const installation_settings& installation,
+                              const update_notice& notice = {});
 
 // The due update handed on: execopy started (told the id of this program
 // and its folder), and on success the version written into aktver.txt.
@@ -72,6 +83,7 @@ std::vector<update_message> download_named_file(platform::ftp_client& client,
                                                 const connection_settings& connection,
                                                 const installation_settings& installation,
                                                 std::string_view file_name,
-                                                const std::filesystem::path& target_folder);
+                                                const std::filesystem::path& target_folder,
+                                                const update_notice& notice = {});
 
 }  // namespace balnex::maintenance::update

@@ -13,6 +13,9 @@ fs::path temp_path(const fs::path& path) {
   return p;
 }
 
+// Far beyond any note's bytes, where a byte-range lock never covers data.
+constexpr std::uint64_t held_lock_offset = 0x40000000;
+
 bool needs_escape(unsigned char c) { return c <= 0x20 || c == '%' || c == 0x7F; }
 
 std::string escaped(std::string_view word) {
@@ -128,6 +131,35 @@ void write_note(store::vfs& files, const fs::path& path, const swap_note& note) 
   files.rename(temp, path);
   files.sync_dir(path.parent_path());
 }
+
+std::unique_ptr<store::vfs_file> write_held_note(store::vfs& files, const fs::path& path,
+                                                 const swap_note& note) {
+  const std::string text = text_of(note);
+  const fs::path temp = temp_path(path);
+  std::unique_ptr<store::vfs_file> f = files.create(temp);
+  if (!f->try_lock(held_lock_offset, 1, true))
+    throw store::store_error(temp.string() + ": another process holds the note being written");
+  f->write_at(0, std::as_bytes(std::span(text.data(), text.size())));
+  f->sync();
+  files.rename(temp, path);
+  files.sync_dir(path.parent_path());
+  return f;
+}
+
+bool note_held(store::vfs& files, const fs::path& file) {
+  std::unique_ptr<store::vfs_file> f;
+  try {
+    f = files.open(file, store::open_mode::read_only);
+  } catch (const store::store_error&) {
+    if (!files.exists(file)) return false;
+    throw;
+  }
+  if (!f->try_lock(held_lock_offset, 1, false)) return true;
+  f->unlock(held_lock_offset, 1);
+  return false;
+}
+
+fs::path note_temp_path(const fs::path& path) { return temp_path(path); }
 
 std::optional<swap_note> read_note(store::vfs& files, const fs::path& path, std::string_view kind) {
   if (!files.exists(path)) return std::nullopt;

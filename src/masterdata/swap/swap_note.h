@@ -20,6 +20,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,22 @@ struct swap_note {
 
 // Replaces the note at `path` with `note`, durably (synced, folder synced).
 void write_note(store::vfs& fs, const std::filesystem::path& path, const swap_note& note);
+
+// As write_note, for work that other desks may find while it runs: the
+// note's file is locked (a lock of its own, beyond its bytes) from before
+// its first byte is written until the handle returned is closed, so
+// note_held() tells a running piece of work from one whose process died.
+// Remove the note before closing the handle.
+std::unique_ptr<store::vfs_file> write_held_note(store::vfs& fs, const std::filesystem::path& path,
+                                                 const swap_note& note);
+
+// Whether a live process holds the file (a note, or the temporary file of
+// one being written) through write_held_note. False when it is gone.
+bool note_held(store::vfs& fs, const std::filesystem::path& file);
+
+// The temporary file write_note and write_held_note write before the
+// rename.
+std::filesystem::path note_temp_path(const std::filesystem::path& path);
 
 // The note at `path`; nullopt when there is none. Throws store_error for a
 // file that is not a whole note of `kind`.

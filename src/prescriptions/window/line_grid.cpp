@@ -44,7 +44,7 @@ line_grid::line_grid(shell::scoped_cursor& pointer, shell::scoped_cursor& walker
     : cursor_grid(std::make_unique<shell::cursor_rows>(pointer, walker, line_columns(),
                                                        std::move(may_move)),
                   parent),
-      treatments_(new QPushButton(QString::fromUtf8(treatments_caption), view()->viewport())) {
+      treatments_(new QPushButton(QString::fromUtf8(treatments_hot_caption), view()->viewport())) {
   setObjectName(QStringLiteral("forgtet_grid"));
   setToolTip(QString::fromUtf8(line_grid_tooltip));
   view()->setItemDelegateForColumn(treatments_column, new button_cells(view()));

@@ -6,6 +6,8 @@
 //
 // Every row shows the button; the one of the current row is a real button
 // that the form enables and disables by its rules (it starts disabled).
+// It takes no focus, so that Tab walks the line buttons below the grid;
+// Alt+M presses it from the keyboard.
 // A right-click anywhere on the grid asks for the current line's
 // occasions to be shown read-only, in every state of the form.
 #pragma once
@@ -20,6 +22,8 @@
 namespace balnex::prescriptions {
 
 inline constexpr const char* treatments_caption = "Felvétel / módosítás";
+// The current row's button, with its hot letter.
+inline constexpr const char* treatments_hot_caption = "Felvétel / &módosítás";
 inline constexpr const char* line_grid_tooltip = "Jobb-egér = Kezelési időpontok megtekintése";
 
 class line_grid final : public shell::cursor_grid {

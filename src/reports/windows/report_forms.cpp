@@ -2,13 +2,13 @@
 
 #include "reports/windows/fkimutat_form.h"
 #include "reports/windows/forglist_form.h"
-#include "reports/windows/qt_folder_picker.h"
+#include "shell/qt_folder_picker.h"
 #include "reports/windows/tkimutat_form.h"
 
 namespace balnex::reports {
 
 void register_report_forms(shell::form_registry& forms) {
-  static qt_folder_picker picker;  // keeps nothing; lives as long as the registry's uses
+  static shell::qt_folder_picker picker;  // keeps nothing; lives as long as the registry's uses
   forms.register_form("fkimutat", [](QWidget* parent, shell::form_context& ctx) {
     return std::make_unique<fkimutat_form>(parent, ctx, picker);
   });

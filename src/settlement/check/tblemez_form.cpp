@@ -7,7 +7,7 @@
 #include "settlement/check/ellen_frg_form.h"
 #include "settlement/check/file_choice.h"
 #include "settlement/check/header_file.h"
-#include "settlement/check/qt_file_open_dialog.h"
+#include "shell/qt_file_open_dialog.h"
 #include "settlement/check/viewer_support.h"
 #include "settlement/write_refusal.h"
 #include "shell/form_style.h"
@@ -26,7 +26,7 @@ tblemez_form::tblemez_form(QWidget* parent, shell::form_context& ctx,
                            platform::file_open_dialog* dialog)
     : modal_form(parent, QStringLiteral("TB. adatellenőrzés")), ctx_(ctx), dialog_(dialog) {
   if (dialog_ == nullptr) {
-    own_dialog_ = std::make_unique<qt_file_open_dialog>(this);
+    own_dialog_ = std::make_unique<shell::qt_file_open_dialog>(this);
     dialog_ = own_dialog_.get();
   }
   QVBoxLayout* column = shell::form_column(this);

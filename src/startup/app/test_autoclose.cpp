@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "routines/program_error.h"
@@ -48,6 +49,16 @@ mb_answer default_answer(const message& m) {
 
 bool autoclose_requested() { return variable_set("BALNEX_TEST_AUTOCLOSE"); }
 bool fault_requested() { return variable_set("BALNEX_TEST_FAULT"); }
+
+std::optional<Date> test_today() {
+  const char* value = std::getenv("BALNEX_TEST_TODAY");
+  if (value == nullptr) return std::nullopt;
+  const std::optional<Date> date = Date::parse_text(value);
+  if (!date || date->empty())
+    throw std::invalid_argument(std::string("BALNEX_TEST_TODAY is not a date (yyyy.mm.dd): ") +
+                                value);
+  return date;
+}
 
 mb_answer autoclose_message_box::show(const message& m) {
   std::fprintf(stderr, "[message] %s | %s\n", m.title.c_str(), visible_line_ends(m.text).c_str());

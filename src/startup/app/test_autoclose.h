@@ -12,12 +12,22 @@
 //   BALNEX_TEST_FAULT=1      when the main menu is shown, a timer event
 //                            throws, to show that an error in an event
 //                            handler ends in ERRHAND.
+//   BALNEX_TEST_TODAY=yyyy.mm.dd
+//                            the program's today is that date (the time
+//                            of day runs as usual), so that a test typing
+//                            into the real program knows every date the
+//                            program proposes; a value that is no date
+//                            stops the program before it starts.
 //
 // Without the variables nothing here takes effect.
 #pragma once
 
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "routines/date.h"
 
 #include "routines/message_box.h"
 
@@ -25,6 +35,10 @@ namespace balnex::app {
 
 bool autoclose_requested();
 bool fault_requested();
+
+// The date of BALNEX_TEST_TODAY: nothing when the variable is not set;
+// throws std::invalid_argument when it holds no date.
+std::optional<Date> test_today();
 
 // The message box of an autoclose run.
 class autoclose_message_box final : public message_box {

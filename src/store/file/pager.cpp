@@ -301,9 +301,11 @@ std::vector<pager::dirty_page> pager::dirty_pages() const {
 
 bool pager::dirty() const { return impl_->dirty_count > 0 || impl_->size != impl_->file_size; }
 
-void pager::flush() {
+void pager::flush(bool first_page_last) {
   auto& m = *impl_;
   auto pages = dirty_pages();
+  if (first_page_last && !pages.empty() && pages.front().index == 0)
+    std::rotate(pages.begin(), pages.begin() + 1, pages.end());
   // Consecutive pages go out in one write.
   for (std::size_t i = 0; i < pages.size();) {
     std::size_t j = i + 1;

@@ -64,7 +64,10 @@ class pager {
   bool dirty() const;
 
   // Writes every dirty page and sets the file's size to size(); no sync.
-  void flush();
+  // With first_page_last, page 0 (a file's header) is written after every
+  // other page, so that a process killed in the middle leaves the old
+  // header over the new pages, never a new header over old pages.
+  void flush(bool first_page_last = false);
   // Syncs the file (after flush()).
   void sync();
   // Forgets every change since the last flush.

@@ -161,7 +161,10 @@ void index_file::rebuild(std::span<tag_contents> tags, rebuild_mode mode) {
 
 void index_file::flush() {
   write_header_if_changed();
-  pager_->flush();
+  // The header, with the table stamp, goes last: a writer killed half-way
+  // through leaves the old stamp, which no longer fits the table, so the
+  // next open rebuilds the tags instead of trusting pages that never came.
+  pager_->flush(true);
 }
 
 void index_file::sync() { pager_->sync(); }

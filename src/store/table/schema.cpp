@@ -73,6 +73,10 @@ std::vector<table_def> build_tables() {
   t.push_back({"muvelet", H::program_folder, {N("sor", 10, 0), C("muvelet", 240)},
                {tag("muveletsor", {{"sor"}}, true)}});
   t.push_back({"meghajto", H::program_folder, {C("megh", 2), C("nev", 30)}, {}});
+  // The online update's names found on the server, as listed and greatest
+  // first.
+  t.push_back({"exenevek", H::program_work, {C("nev", 50)}, {}});
+  t.push_back({"sexenevek", H::program_work, {C("nev", 50)}, {}});
 
   // Catalogue folder. Caption widths chosen 40 (szoveg, tipus) and 50 (nev,
   // for the longest Hungarian country names); teljnev

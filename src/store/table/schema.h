@@ -21,6 +21,7 @@ enum class table_home {
   data_folder,     // the shared catalogues: oep, bnotorzs, korrtip, nyomtip, orszag
   code_folder,     // the six core tables of a settlement code (in its container)
   code_work,       // settlement work tables of a code folder, free tables by full path
+  program_work,    // work tables of the program folder, made anew by the work that uses them
 };
 
 struct table_def {

@@ -13,6 +13,7 @@
 #include "routines/environment.h"
 #include "routines/scripted_message_box.h"
 #include "shell/form_context.h"
+#include "support/screenshots.h"
 
 namespace balnex::masterdata::testing {
 
@@ -36,12 +37,7 @@ struct window_rig {
   shell::form_context ctx{env, mb, clock, f.areas.get()};
 };
 
-inline QString save_screenshot(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(BALNEX_SCREENSHOTS);
-  if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-  return widget->grab().save(path) ? path : QString();
-}
+using balnex::testing::save_screenshot;
 
 inline bool show_and_wait(QWidget* window) {
   window->show();

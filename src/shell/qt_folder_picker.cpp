@@ -1,9 +1,9 @@
-#include "reports/windows/qt_folder_picker.h"
+#include "shell/qt_folder_picker.h"
 
 #include <QApplication>
 #include <QFileDialog>
 
-namespace balnex::reports {
+namespace balnex::shell {
 
 std::optional<std::filesystem::path> qt_folder_picker::pick(
     const platform::folder_request& request) {
@@ -14,4 +14,4 @@ std::optional<std::filesystem::path> qt_folder_picker::pick(
   return std::filesystem::path(chosen.toStdString());
 }
 
-}  // namespace balnex::reports
+}  // namespace balnex::shell

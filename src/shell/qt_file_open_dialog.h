@@ -3,13 +3,14 @@
 // and behaves alike everywhere) over a parent window. It lists only the
 // request's kinds of file, in either letter case, and lets the user take
 // only a file that exists. Qt's dialog never changes the current folder.
+// The settlement data check and the documentation viewer use it.
 #pragma once
 
 #include "platform/file_open_dialog.h"
 
 class QWidget;
 
-namespace balnex::settlement::check {
+namespace balnex::shell {
 
 class qt_file_open_dialog final : public platform::file_open_dialog {
  public:
@@ -20,4 +21,4 @@ class qt_file_open_dialog final : public platform::file_open_dialog {
   QWidget* parent_;
 };
 
-}  // namespace balnex::settlement::check
+}  // namespace balnex::shell

@@ -1,9 +1,9 @@
-#include "settlement/check/qt_file_open_dialog.h"
+#include "shell/qt_file_open_dialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
 
-namespace balnex::settlement::check {
+namespace balnex::shell {
 
 std::optional<std::filesystem::path> qt_file_open_dialog::choose(
     const platform::file_open_request& request) {
@@ -26,4 +26,4 @@ std::optional<std::filesystem::path> qt_file_open_dialog::choose(
   return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
-}  // namespace balnex::settlement::check
+}  // namespace balnex::shell
