@@ -33,8 +33,10 @@ constexpr unsigned most_workers = 4;
 }
 
 std::FILE* unnamed_temporary_file() {
-  std::error_code ignored;
-  std::string name = (std::filesystem::temp_directory_path(ignored) / "balnex-sheet-XXXXXX").string();
+  std::error_code unusable;  // TMPDIR naming no folder: the system's own
+  std::filesystem::path folder = std::filesystem::temp_directory_path(unusable);
+  if (unusable) folder = "/tmp";
+  std::string name = (folder / "balnex-sheet-XXXXXX").string();
   const int fd = ::mkstemp(name.data());
   if (fd < 0) refuse("cannot be made", errno);
   ::unlink(name.c_str());
