@@ -49,6 +49,10 @@ std::optional<std::string> sheet_name_problem(std::string_view name,
 
 void worksheet::write_text(int row, int column, std::string_view text, const cell_format& format) {
   check_cell(row, column);
+  put_text(row, column, text, format);
+}
+
+void worksheet::put_text(int row, int column, std::string_view text, const cell_format& format) {
   put(row, column, std::string(text), format);
 }
 

@@ -100,6 +100,9 @@ class worksheet {
 
  protected:
   virtual void put(int row, int column, const cell_value& value, const cell_format& format) = 0;
+  // A text cell; a writer that need not keep the text overrides it to spare
+  // the copy. By default put with the text.
+  virtual void put_text(int row, int column, std::string_view text, const cell_format& format);
   virtual void put_merge(int first_row, int first_column, int last_row, int last_column,
                          std::string_view text, const cell_format& format) = 0;
   virtual void put_column_width(int first_column, int last_column, double width,

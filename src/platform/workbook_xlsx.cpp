@@ -40,25 +40,32 @@ std::string well_formed(std::string_view text) {
   return out;
 }
 
-// The text itself when it is well-formed (most are plain ASCII), else its
-// well-formed copy in `scratch`; either way NUL-terminated for the library.
-const char* well_formed_c(const std::string& text, std::string& scratch) {
-  bool clean = true;
+bool is_well_formed(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
       continue;
     }
     const utf8_char c = utf8_decode_at(text, at);
-    if (c.malformed) {
-      clean = false;
-      break;
-    }
+    if (c.malformed) return false;
     at += c.size;
   }
-  if (clean) return text.c_str();
+  return true;
+}
+
+// The text itself when it is well-formed (most are plain ASCII), else its
+// well-formed copy in `scratch`; either way NUL-terminated for the library.
+const char* well_formed_c(const std::string& text, std::string& scratch) {
+  if (is_well_formed(text)) return text.c_str();
   scratch = well_formed(text);
   return scratch.c_str();
+}
+
+// As well_formed_c, for our own row writer.
+std::string_view well_formed_view(std::string_view text, std::string& scratch) {
+  if (is_well_formed(text)) return text;
+  scratch = well_formed(text);
+  return scratch;
 }
 
 // For as long as it lives, this thread writes numbers with a decimal point
@@ -241,6 +248,19 @@ class xlsx_workbook::sheet final : public worksheet {
     }
     check(result, [&] { return cell_name(row, column); });
     if (rows_) deflate_->take(xml_);
+  }
+
+  void put_text(int row, int column, std::string_view text, const cell_format& format) override {
+    if (!rows_) {
+      worksheet::put_text(row, column, text, format);
+      return;
+    }
+    owner_.require_open();
+    const auto where = [&] { return cell_name(row, column); };
+    move_to_row(row, where);
+    check(rows_->write_string(row, column, well_formed_view(text, scratch_), owner_.format_of(format)),
+          where);
+    deflate_->take(xml_);
   }
 
   lxw_error put_own(int row, int column, const cell_value& value, lxw_format* f) {

@@ -1,6 +1,5 @@
 #include "routines/date.h"
 
-#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 
@@ -21,6 +20,24 @@ int digits_value(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// "yyyy", "mm", "dd" with `separator` between them (none when it is NUL):
+// one calendar conversion and no printf, as a statement writes a date on
+// every row.
+std::string digits_of(std::int32_t days, char separator) {
+  const chr::year_month_day ymd = ymd_of(days);
+  const int parts[3] = {static_cast<int>(ymd.year()),
+                        static_cast<int>(static_cast<unsigned>(ymd.month())),
+                        static_cast<int>(static_cast<unsigned>(ymd.day()))};
+  std::string out;
+  out.reserve(10);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && separator != '\0') out.push_back(separator);
+    for (int unit = i == 0 ? 1000 : 10; unit > 0; unit /= 10)
+      out.push_back(static_cast<char>('0' + parts[i] / unit % 10));
+  }
+  return out;
 }
 
 bool all_blanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
@@ -95,16 +112,12 @@ chr::sys_days Date::sys_days() const {
 
 std::string Date::to_text() const {
   if (empty()) return "    .  .  ";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d.%02d.%02d", year(), month(), day());
-  return buf;
+  return digits_of(days_, '.');
 }
 
 std::string Date::to_yyyymmdd() const {
   if (empty()) return std::string(8, ' ');
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", year(), month(), day());
-  return buf;
+  return digits_of(days_, '\0');
 }
 
 Date Date::add_days(int days) const {
