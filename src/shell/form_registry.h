@@ -6,7 +6,10 @@
 // modal dialog over a parent with the form context. open() makes the form,
 // runs it modally and returns its result. A name nobody registered opens a
 // placeholder that says which form would have opened, so every menu
-// button works while forms are still being written.
+// button works while forms are still being written. A form that cannot
+// open its tables because another desk keeps the database's commit lock
+// too long is not opened: the user is told (busy_message) and the result
+// is Rejected.
 #pragma once
 
 #include <QDialog>
@@ -31,6 +34,9 @@ class form_registry {
   int open(const std::string& name, QWidget* parent, form_context& ctx,
            const std::string& caption = {}) const;
 
+  // What the user is told when another desk keeps the commit lock while a
+  // form opens its tables.
+  static message busy_message();
   // The text of the placeholder for a form that is not there yet.
   static std::string placeholder_text(const std::string& name, const std::string& caption);
 

@@ -12,6 +12,7 @@
 
 #include "shell/flash_window.h"
 #include "shell/form_registry.h"
+#include "store/file/vfs.h"
 #include "shell/nevjegy_form.h"
 #include "shell/qt_message_box.h"
 #include "shell/shell_forms.h"
@@ -157,6 +158,19 @@ class windows_test : public QObject {
         QStringLiteral("A készítő elérhetőségei nincsenek beállítva (nevjegy.ini).")));
     QVERIFY(!missing.contains(QStringLiteral("Telefon:")));
     QVERIFY(!missing.contains(QStringLiteral("Példa Szoftver Kft.")));
+  }
+
+  // Another desk keeping the commit lock while a form opens its tables:
+  // the user is told, nothing opens, and the error reaches no handler.
+  void a_form_whose_tables_are_busy_is_told_and_not_opened() {
+    test_context t;
+    form_registry forms;
+    forms.register_form("forg", [](QWidget*, form_context&) -> std::unique_ptr<QDialog> {
+      throw store::store_busy("D123456: the container is busy");
+    });
+    QCOMPARE(forms.open("forg", nullptr, t.ctx, "Vények rögzítése"), int(QDialog::Rejected));
+    QCOMPARE(t.mb.texts(), std::vector<std::string>{form_registry::busy_message().text});
+    QCOMPARE(t.mb.messages()[0].icon, mb_icon::exclamation);
   }
 
   void placeholder_names_the_missing_form() {
