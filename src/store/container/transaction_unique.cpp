@@ -32,14 +32,12 @@ std::uint64_t transaction_engine::take_unique_value(
   // a value committed by another process is either in the files read here,
   // or still under that process's lock.
   files_lock lock(*this, files_lock::files::whole);
-  bool moved = read_container_state(*header_).change_counter != seen_counter_;
-  if (moved && !any_changes()) {
-    // Nothing of this transaction to keep apart yet: it moves to the state
-    // the files hold (reading only the pages other desks overwrote), and
-    // the highest value is read from its own tables.
-    catch_up_locked();
-    moved = false;
-  }
+  const std::uint64_t now = read_container_state(*header_).change_counter;
+  // A transaction with nothing to keep apart yet moves to the state the
+  // files hold (reading only the pages other desks overwrote), and the
+  // highest value is read from its own tables; one with changes stays.
+  if (now != seen_counter_) catch_up_locked();
+  const bool moved = now != seen_counter_;
   const std::uint64_t slot = slot_of(name);
   for (std::uint64_t v = highest(moved) + 1; v < lock_offsets::values_per_slot; ++v) {
     const std::uint64_t at = lock_offsets::value_lock(slot, v);
