@@ -51,7 +51,11 @@ TEST(UpdateExecopy, WaitsStopsTheProgramKeepsTheOldOneAndStartsTheNew) {
   for (const bool refuses_term : {false, true}) {
     balnex::testing::temp_folder folder;
     folder.file("balnex_24", "#!/bin/sh\necho regi\n");
-    folder.file("balnex_24_uj", "#!/bin/sh\necho elindult > \"$PWD/elindult\"\n");
+    // The new program's mark is renamed into place, so that the test never
+    // reads it between the shell making it and echo filling it.
+    folder.file("balnex_24_uj",
+                "#!/bin/sh\necho elindult > \"$PWD/elindult.tmp\" && "
+                "mv \"$PWD/elindult.tmp\" \"$PWD/elindult\"\n");
     running_program program(refuses_term);
     const std::string command = std::string(BALNEX_EXECOPY) + " --varj " +
                                 std::to_string(program.pid) + " --mappa '" +
