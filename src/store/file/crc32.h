@@ -1,9 +1,10 @@
-// crc32: the CRC-32 (IEEE 802.3, reflected, as zlib computes it) that seals
-// the engine's own records: journal frames, the container header, the page
-// history, the index header.
+// crc32: the CRC-32 (IEEE 802.3, reflected) that seals the engine's own
+// records: journal frames, the container header, the page history, the
+// index header.
 //
-// A frame of a few hundred kilobytes is checked at every commit, so the
-// routine works eight bytes at a time (slicing-by-8) rather than one.
+// A frame of a hundred kilobytes or more is sealed under the commit lock
+// at every commit, so the sum is zlib's, which is about twice as fast as
+// a table-driven routine of our own.
 #pragma once
 
 #include <cstddef>
