@@ -42,9 +42,15 @@ std::unique_ptr<vfs_file> snapshot_vfs::create(const std::filesystem::path& path
   return wrap(inner_->create(path), path);
 }
 
+const std::optional<std::string>& snapshot_vfs::name_of(const std::filesystem::path& path) {
+  auto it = names_.find(path.native());
+  if (it == names_.end()) it = names_.emplace(path.native(), journal_name_(path)).first;
+  return it->second;
+}
+
 std::int64_t snapshot_vfs::mtime_ns(const std::filesystem::path& path) {
   const std::int64_t now = inner_->mtime_ns(path);
-  const std::optional<std::string> name = journal_name_(path);
+  const std::optional<std::string>& name = name_of(path);
   return name ? engine_->mtime_as_seen(*name, now) : now;
 }
 

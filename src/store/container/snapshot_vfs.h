@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "store/file/vfs.h"
 
@@ -57,9 +58,13 @@ class snapshot_vfs final : public vfs {
 
  private:
   std::unique_ptr<vfs_file> wrap(std::unique_ptr<vfs_file> file, const std::filesystem::path& path);
+  // The journal name of a path, worked out once: a table's stamp is asked
+  // for at every flush, and the name takes path arithmetic.
+  const std::optional<std::string>& name_of(const std::filesystem::path& path);
 
   vfs* inner_;
   namer journal_name_;
+  std::unordered_map<std::string, std::optional<std::string>> names_;
   transaction_engine* engine_;
 };
 

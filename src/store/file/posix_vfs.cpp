@@ -187,12 +187,21 @@ class posix_vfs_impl final : public vfs {
   }
 
  private:
-  static std::unique_ptr<vfs_file> open_with(const std::filesystem::path& path, int flags,
-                                             const char* what) {
+  static int open_retrying(const std::filesystem::path& path, int flags) {
     int fd;
     do {
       fd = ::open(path.c_str(), flags, 0644);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+  }
+
+  static std::unique_ptr<vfs_file> open_with(const std::filesystem::path& path, int flags,
+                                             const char* what) {
+    // The engine reads its files many times a second, and on most mounts
+    // the first read after a write stamps the access time: a metadata write
+    // that tells nobody anything. Only the file's owner may ask for none.
+    int fd = open_retrying(path, flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = open_retrying(path, flags);
     if (fd < 0) fail(path, what, errno);
     return std::make_unique<posix_file>(fd, path);
   }
