@@ -197,6 +197,13 @@ commit_outcome transaction_engine::commit() {
     return outcome;
   }
 
+  // Another desk's commit since this transaction began means the changes
+  // are made again under the lock; what of that needs no files is done
+  // first, while the lock is free for the others.
+  if (read_container_state(*header_).change_counter != seen_counter_)
+    for (transaction_member* m : members_)
+      if (m->has_changes()) m->prepare_reapply();
+
   files_lock lock(*this);
   state_ = state::locked;
   container_state st;

@@ -76,6 +76,12 @@ class transaction_member {
   // reload_from_files().
   [[nodiscard]] virtual bool reapply(std::vector<table_moves>& moves,
                                      const page_history::changed_pages* changed) = 0;
+  // Another process has committed since the transaction began, so the
+  // commit will re-apply: whatever of that work does not depend on the
+  // files (the keys of appended records) is done now, before the commit
+  // lock, while the other desks can still commit. Kept until the next
+  // reapply(), which checks that it still fits.
+  virtual void prepare_reapply() {}
 };
 
 }  // namespace balnex::store

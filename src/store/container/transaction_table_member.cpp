@@ -145,8 +145,22 @@ struct flag_scope {
 
 }  // namespace
 
+void table_member::prepare_reapply() {
+  prepared_ = {};
+  if (!log_.open) return;
+  prepared_.first = log_.base_count + 1;
+  prepared_.tags_version = table_->tags_version();
+  for (std::uint32_t r = prepared_.first; r <= table_->record_count_with_deleted(); ++r) {
+    const std::string_view bytes = table_->record(r).bytes();
+    prepared_.bytes.emplace_back(bytes);
+    table_->record_keys(bytes, prepared_.keys.emplace_back());
+  }
+}
+
 bool table_member::reapply(std::vector<table_moves>& moves,
                            const page_history::changed_pages* changed) {
+  prepared_appends prepared = std::move(prepared_);
+  prepared_ = {};
   if (!log_.open) return reload_from_files(changed);
   // The changes, out of the pages that hold them.
   struct rewrite {
@@ -163,6 +177,8 @@ bool table_member::reapply(std::vector<table_moves>& moves,
   std::vector<std::string> appends;
   for (std::uint32_t r = first_own; r <= table_->record_count_with_deleted(); ++r)
     appends.emplace_back(table_->record(r).bytes());
+  // Keys taken before the lock count only for the very records appended.
+  if (prepared.first != first_own || prepared.bytes != appends) prepared.keys.clear();
   const bool zapped = log_.zapped;
 
   const bool rebuilt = reread(changed);
@@ -185,7 +201,10 @@ bool table_member::reapply(std::vector<table_moves>& moves,
   table_moves moved{table_name_, {}};
   for (std::size_t i = 0; i < appends.size(); ++i) {
     const std::uint32_t was = first_own + static_cast<std::uint32_t>(i);
-    const std::uint32_t now = table_->append_raw(appends[i]);
+    const std::uint32_t now =
+        i < prepared.keys.size()
+            ? table_->append_raw(appends[i], prepared.keys[i], prepared.tags_version)
+            : table_->append_raw(appends[i]);
     if (now != was) moved.moves.push_back({was, now});
   }
   log_ = std::move(log);

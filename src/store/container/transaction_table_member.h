@@ -59,6 +59,7 @@ class table_member final : public transaction_member, private write_listener {
   void take_conflicts(std::vector<conflicting_record>& out) override;
   bool reapply(std::vector<table_moves>& moves,
                const page_history::changed_pages* changed) override;
+  void prepare_reapply() override;
 
  private:
   void before_write() override;
@@ -89,6 +90,14 @@ class table_member final : public transaction_member, private write_listener {
   transaction_engine* engine_;
   bool auto_flush_before_;
   record_log log_;
+  // The appended records' bytes and keys, taken by prepare_reapply().
+  struct prepared_appends {
+    std::uint32_t first = 0;
+    std::uint64_t tags_version = 0;
+    std::vector<std::string> bytes;
+    std::vector<std::vector<key_bytes>> keys;
+  };
+  prepared_appends prepared_;
   bool replaying_ = false;  // reapply() is writing: the log is its business
 };
 

@@ -100,6 +100,16 @@ void tagged_table::insert_keys(std::uint32_t recno, std::string_view bytes) {
   }
 }
 
+void tagged_table::insert_given_keys(std::uint32_t recno, std::span<const key_bytes> keys) {
+  for (std::size_t t = 0; t < tags_.size(); ++t)
+    if (!index_->insert(t, keys[t], recno)) out_of_step_ = true;
+}
+
+void tagged_table::record_keys(std::string_view bytes, std::vector<key_bytes>& out) const {
+  out.resize(tags_.size());
+  for (std::size_t t = 0; t < tags_.size(); ++t) tags_[t].record_key(bytes, out[t]);
+}
+
 // A write outside a transaction is committed by done(), and that commit
 // may move the new record past another process's appends: the number
 // returned is the one it has afterwards.
@@ -123,9 +133,17 @@ std::uint32_t tagged_table::append_blank() {
 }
 
 std::uint32_t tagged_table::append_raw(std::string_view bytes) {
+  return append_raw(bytes, {}, 0);
+}
+
+std::uint32_t tagged_table::append_raw(std::string_view bytes, std::span<const key_bytes> keys,
+                                       std::uint64_t keys_version) {
   write_scope scope(*this);
   const std::uint32_t recno = table_.append_raw(bytes);
-  insert_keys(recno, bytes);
+  if (keys_version == tags_version_ && keys.size() == tags_.size())
+    insert_given_keys(recno, keys);
+  else
+    insert_keys(recno, bytes);
   const std::uint64_t moves = moves_generation_;
   scope.done();
   return moved_to(recno, moves);

@@ -142,6 +142,16 @@ class tagged_table {
   // A record given whole as its bytes, and a record rewritten whole (see
   // table.h): a commit re-applying a transaction. The tags follow.
   std::uint32_t append_raw(std::string_view bytes);
+  // The same with the record's keys worked out beforehand (record_keys()),
+  // so that a commit re-applying appends under the commit lock does not
+  // collate them again there. Keys of other tags than the table's now
+  // (tags_version() moved) are worked out anew.
+  std::uint32_t append_raw(std::string_view bytes, std::span<const key_bytes> keys,
+                           std::uint64_t keys_version);
+  // The record's key in every tag, in tag order.
+  void record_keys(std::string_view bytes, std::vector<key_bytes>& out) const;
+  // Moves whenever the tags are compiled.
+  std::uint64_t tags_version() const { return tags_version_; }
   void rewrite_record(std::uint32_t recno, std::string_view bytes);
   void replace_text(std::uint32_t recno, std::size_t field, std::string_view utf8);
   void replace_raw(std::uint32_t recno, std::size_t field, std::string_view bytes);
@@ -289,6 +299,7 @@ class tagged_table {
   void repair(index_repair::reason why, std::string detail);
   std::vector<tag_def> current_tags() const;
   void insert_keys(std::uint32_t recno, std::string_view record);
+  void insert_given_keys(std::uint32_t recno, std::span<const key_bytes> keys);
   void rebuild_after_structure_change();
   void follow_other_writer(std::uint32_t records_before);
   void end_writing() noexcept;
@@ -304,6 +315,7 @@ class tagged_table {
   std::unique_ptr<memory_vfs> memory_;  // holds a rebuilt index of a read-only table
   std::unique_ptr<index_file> index_;
   compiled_tags tags_;
+  std::uint64_t tags_version_ = 0;
   std::optional<index_repair> repair_;
   std::uint64_t index_builds_ = 0;
   bool out_of_step_ = false;  // a write found the index disagreeing with the table

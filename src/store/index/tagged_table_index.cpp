@@ -185,6 +185,7 @@ void tagged_table::compile_tags() {
     for (std::size_t i = 0; i < index_->tag_count(); ++i) defs.push_back(index_->tag(i));
   }
   tags_ = compiled_tags(table_.layout(), defs);
+  ++tags_version_;
   old_keys_.assign(tags_.size(), key_bytes{});
 }
 
