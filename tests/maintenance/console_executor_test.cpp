@@ -13,6 +13,7 @@
 #include "store/container/container.h"
 #include "store/cursor/table_lookup.h"
 #include "store/cursor/work_area.h"
+#include "store/file/lock_offsets.h"
 #include "template_fixture.h"
 
 namespace balnex::maintenance::console {
@@ -155,6 +156,36 @@ TEST_F(console_executor_test, a_record_in_use_elsewhere_stops_the_whole_change) 
   other.close_all();
   areas->close_all();
   EXPECT_EQ(file_bytes(oep), before);
+}
+
+TEST_F(console_executor_test, a_commit_lock_kept_by_another_desk_is_told_and_changes_nothing) {
+  run.reset();
+  areas.reset();
+  store::transaction_options quick;
+  quick.commit_lock_wait = std::chrono::milliseconds(100);
+  db = store::container::open(store::posix_vfs(), summary.code_folder, quick);
+  areas = std::make_unique<store::work_areas>(store::posix_vfs(), program);
+  areas->set_current_container(db.get());
+  run = std::make_unique<command_executor>(*areas);
+  const fs::path services = summary.code_folder / "cikkek.dbf";
+  const std::string service = first_value(services, "cikk");
+  const std::string line = "REPLACE cikkek cikknev WITH 'Próba' FOR cikk = '" + service + "'";
+  ok("COUNT cikkek");
+  const std::string before = file_bytes(services);
+
+  // Another desk's commit that does not end: its lock on the container.
+  auto header = store::posix_vfs().open(summary.code_folder / "balnex.dct",
+                                        store::open_mode::read_write);
+  ASSERT_TRUE(header->try_lock(store::lock_offsets::commit_byte, 1, true));
+  const command_outcome o = run->run(line);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.message,
+            "Egy másik munkahely hosszabb ideje írja az adatbázist, ezért a parancs most nem "
+            "hajtható végre.\nKérem próbálja később!");
+  EXPECT_EQ(file_bytes(services), before);
+
+  header->unlock(store::lock_offsets::commit_byte, 1);
+  EXPECT_EQ(ok(line).message, "1 rekord módosítva.");
 }
 
 // Names that point elsewhere (up, absolute, drive letters, other folders,

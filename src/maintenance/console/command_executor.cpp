@@ -9,6 +9,7 @@
 
 #include "maintenance/console/console_command.h"
 #include "maintenance/console/free_table_change.h"
+#include "store/container/commit_conflict.h"
 #include "store/container/container.h"
 #include "store/cursor/work_area.h"
 
@@ -67,6 +68,8 @@ class command_table {
         area_ = &areas.open(store::open_request(
             name, scratch_alias, {},
             exclusive ? store::share_mode::exclusive : store::share_mode::shared));
+      } catch (const store::store_busy&) {
+        throw;  // told as another desk's long commit
       } catch (const store::store_error& e) {
         throw refused("A(z) " + name + " tábla nem nyitható meg: " + e.what());
       }
@@ -422,6 +425,18 @@ command_outcome command_executor::run(std::string_view line) {
     return execute(areas_, windows_, *p.parsed);
   } catch (const refused& e) {
     return {false, e.what(), {}};
+  } catch (const store::store_busy&) {
+    // Another desk kept the container's commit lock for the whole wait;
+    // the command's transaction was rolled back.
+    return {false,
+            "Egy másik munkahely hosszabb ideje írja az adatbázist, ezért a parancs most nem "
+            "hajtható végre.\nKérem próbálja később!",
+            {}};
+  } catch (const store::commit_conflict&) {
+    return {false,
+            "Egy másik munkahely időközben ugyanezeket a rekordokat módosította, ezért a parancs "
+            "nem változtatott semmit.\nKérem futtassa újra!",
+            {}};
   } catch (const store::store_error& e) {
     return {false, std::string("A parancs nem sikerült: ") + e.what(), {}};
   } catch (const std::invalid_argument& e) {
