@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "maintenance/console/command_executor.h"
+#include "maintenance/console/table_change_runner.h"
 #include "routines/scripted_message_box.h"
 #include "store/cursor/work_area.h"
 #include "store/index/tag_consistency.h"
@@ -288,6 +289,44 @@ TEST_F(console_kill_test, another_desks_work_is_neither_undone_nor_overwritten) 
   }
   EXPECT_TRUE(notes_in(program).empty());
   EXPECT_TRUE(index_agrees(program / "kiserlet.dbf"));
+}
+
+// The table-change runner opening a table whose change a kill cut off
+// undoes it like the console, and says so for its window to tell.
+TEST_F(console_kill_test, the_runner_tells_what_it_undid) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = half_written_change(program, pipe_ends[1]);
+  char c = 0;
+  ASSERT_EQ(::read(pipe_ends[0], &c, 1), 1);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+  {
+    const std::vector<store::field_def> fields = {
+        {"filenev", store::field_type::character, 40, 0},
+        {"muvelet1", store::field_type::character, 120, 0},
+        {"muvelet2", store::field_type::character, 120, 0},
+        {"muvelet3", store::field_type::character, 120, 0},
+        {"jel", store::field_type::character, 2, 0}};
+    store::table list = store::table::create(store::posix_vfs(), program / "proba.dbf", fields);
+    const std::uint32_t r = list.append_blank();
+    list.replace_text(r, "filenev", "kiserlet");
+    list.replace_text(r, "muvelet1", "COUNT kiserlet");
+  }
+
+  store::work_areas areas(store::posix_vfs(), program);
+  command_executor run(areas);
+  const std::vector<runner_row> rows = run_table_changes(areas, run, "proba");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].status, "OK");
+  EXPECT_EQ(rows[0].notices,
+            std::vector<std::string>{rollback_text("kiserlet", {.changes = 1, .restored = 5})});
+  store::table t = store::table::open(store::posix_vfs(), program / "kiserlet.dbf");
+  for (std::uint32_t r = 1; r <= 10; ++r)
+    EXPECT_EQ(t.record(r).text_trimmed(0), "Név " + std::to_string(r)) << r;
+  EXPECT_TRUE(notes_in(program).empty());
 }
 
 // A write that fails half-way (here: after the fifth record) puts the old

@@ -73,6 +73,9 @@ void c128_form::start() {
     results->setItem(i, 2, new QTableWidgetItem(QString::fromStdString(r.commands)));
     results->setItem(i, 3, new QTableWidgetItem(QString::fromStdString(r.status)));
   }
+  for (const runner_row& r : rows)
+    for (const std::string& n : r.notices)
+      ctx_.mb.show({.text = n, .title = "FIGYELEM!", .icon = mb_icon::exclamation});
   ctx_.mb.show({.text = "Sikeres konvertálás !"});
   accept();
 }

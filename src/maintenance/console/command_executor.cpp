@@ -321,7 +321,10 @@ command_outcome execute(store::work_areas& areas, window_opener* windows, const 
                          c.what == verb::add_column || c.what == verb::widen;
   command_table t(areas, c.table, exclusive);
   store::tagged_table& tab = t.table();
-  if (!t.notice().empty()) out.lines.push_back(t.notice());
+  if (!t.notice().empty()) {
+    out.notice = t.notice();
+    out.lines.push_back(t.notice());
+  }
   switch (c.what) {
     case verb::structure:
       for (const store::field_slot& s : tab.fields())

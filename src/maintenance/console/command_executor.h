@@ -33,6 +33,9 @@ struct command_outcome {
   bool ok = false;
   std::string message;             // what happened, or why not
   std::vector<std::string> lines;  // LIST, STRUCTURE and SUGO output
+  // What opening the table undid (a change a kill had cut off), also the
+  // first of `lines`; empty when nothing.
+  std::string notice;
 };
 
 // Opens the program's windows for OPEN; the windows layer implements it.

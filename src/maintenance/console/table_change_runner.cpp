@@ -19,12 +19,14 @@ std::string field_or_empty(store::cursor& c, std::string_view field) {
   return c.table().find_field(field) ? c.text(field) : std::string();
 }
 
-void run_one(command_executor& commands, const std::string& line, const std::string& table) {
+void run_one(command_executor& commands, const std::string& line, const std::string& table,
+             runner_row& row) {
   if (line.empty()) return;
   const command_outcome o = commands.run(line);
   if (!o.ok)
     throw runner_failure("A(z) " + table + " táblán a parancs nem sikerült: " + line + ": " +
                          o.message);
+  if (!o.notice.empty()) row.notices.push_back(o.notice);
 }
 
 // Found as a bare name is (the container first, then the program folder
@@ -61,9 +63,9 @@ std::vector<runner_row> run_table_changes(store::work_areas& areas, command_exec
       const std::string filenev = c.text("filenev");
       if (filenev.empty() || field_or_empty(c, "jel") == "OK") continue;
       const std::string m1 = c.text("muvelet1"), m2 = c.text("muvelet2"), m3 = c.text("muvelet3");
-      runner_row row{cut(filenev, 40), 0, cut(m1 + "*" + m2 + "*" + m3, 100), "-"};
+      runner_row row{cut(filenev, 40), 0, cut(m1 + "*" + m2 + "*" + m3, 100), "-", {}};
       if (table_found(areas, filenev)) {
-        run_one(commands, m1, filenev);
+        run_one(commands, m1, filenev, row);
         store::work_area* open = nullptr;
         try {
           open = &areas.open(
@@ -74,8 +76,8 @@ std::vector<runner_row> run_table_changes(store::work_areas& areas, command_exec
         }
         row.records = int(open->table().record_count());
         try {
-          run_one(commands, m2, filenev);
-          run_one(commands, m3, filenev);
+          run_one(commands, m2, filenev, row);
+          run_one(commands, m3, filenev, row);
         } catch (...) {
           areas.close(runner_alias);
           throw;

@@ -33,6 +33,9 @@ struct runner_row {
   int records = 0;       // "Rekordok", number 6
   std::string commands;  // "Művelet": the three commands joined by "*", text 100
   std::string status;    // "St": "OK" done, "-" table not found
+  // What the commands undid on opening the table (rollback_text), to be
+  // told the user.
+  std::vector<std::string> notices;
 };
 
 struct runner_failure : std::runtime_error {
