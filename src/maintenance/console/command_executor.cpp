@@ -421,29 +421,37 @@ bool is_console_table_name(std::string_view name) {
 
 namespace balnex::maintenance::console {
 
+namespace {
+
+command_outcome failed(std::string message) {
+  command_outcome out;
+  out.message = std::move(message);
+  return out;
+}
+
+}  // namespace
+
 command_outcome command_executor::run(std::string_view line) {
   const parse_result p = parse_command(line);
-  if (!p.parsed) return {false, p.error, {}};
+  if (!p.parsed) return failed(p.error);
   try {
     return execute(areas_, windows_, *p.parsed);
   } catch (const refused& e) {
-    return {false, e.what(), {}};
+    return failed(e.what());
   } catch (const store::store_busy&) {
     // Another desk kept the container's commit lock for the whole wait;
     // the command's transaction was rolled back.
-    return {false,
-            "Egy másik munkahely hosszabb ideje írja az adatbázist, ezért a parancs most nem "
-            "hajtható végre.\nKérem próbálja később!",
-            {}};
+    return failed(
+        "Egy másik munkahely hosszabb ideje írja az adatbázist, ezért a parancs most nem "
+        "hajtható végre.\nKérem próbálja később!");
   } catch (const store::commit_conflict&) {
-    return {false,
-            "Egy másik munkahely időközben ugyanezeket a rekordokat módosította, ezért a parancs "
-            "nem változtatott semmit.\nKérem futtassa újra!",
-            {}};
+    return failed(
+        "Egy másik munkahely időközben ugyanezeket a rekordokat módosította, ezért a parancs "
+        "nem változtatott semmit.\nKérem futtassa újra!");
   } catch (const store::store_error& e) {
-    return {false, std::string("A parancs nem sikerült: ") + e.what(), {}};
+    return failed(std::string("A parancs nem sikerült: ") + e.what());
   } catch (const std::invalid_argument& e) {
-    return {false, std::string("A parancs nem sikerült: ") + e.what(), {}};
+    return failed(std::string("A parancs nem sikerült: ") + e.what());
   }
 }
 
