@@ -100,7 +100,10 @@
 //     changed records out of its pages, reads the table anew from the
 //     files and makes the changes again through the normal write path
 //     (merged records rewritten, appends at the new end, so every tag
-//     follows); tables without changes are read anew;
+//     follows); tables without changes are read anew. When the counter
+//     had moved already before the lock was asked for, the appended
+//     records' keys were collated then (prepare_reapply), so that the
+//     lock is not held for that;
 //  c. the frame is built from the pages that result, and the commit goes
 //     on as any other. Appended records that got other numbers are noted
 //     in their table (cursors follow them) and in the commit's outcome.
