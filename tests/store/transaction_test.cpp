@@ -348,6 +348,41 @@ TEST_F(transaction_test, a_live_process_completes_the_commit_of_one_that_died) {
   EXPECT_EQ(tag_problems(*live.areas), "");
 }
 
+// A committer killed between writing its frame and syncing it leaves a
+// frame that counts but may be in the system's cache only. Whoever
+// completes it makes it durable first: a power loss after some of its pages
+// reached the files would otherwise leave part of a transaction behind.
+TEST_F(transaction_test, a_dead_committer_s_unsynced_frame_is_made_durable_before_it_is_applied) {
+  session live(fs);
+  auto dead = std::make_unique<session>(fs);
+  dead->tx().begin();
+  write_prescription(*dead->areas, 6);
+  bool written = false;
+  struct killed {};
+  fs.set_hook([&](const vfs_event& e) {
+    if (written) throw killed{};
+    if (e.op == vfs_op::write && e.path.filename() == "balnex.jnl") written = true;
+  });
+  EXPECT_THROW(dead->tx().commit(), killed);
+  fs.set_hook({});
+  dead.reset();
+  ASSERT_EQ(pending_frames(fs), 1u);
+
+  std::vector<std::string> order;
+  fs.set_hook([&](const vfs_event& e) {
+    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl") order.push_back("journal synced");
+    if (e.op == vfs_op::write && is_data_file(e.path)) order.push_back("table written");
+  });
+  live.tx().begin();  // takes the commit lock to see the files whole
+  live.table("ceg").replace_text(1, "varos", "Pécs");
+  live.tx().commit();
+  fs.set_hook({});
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "journal synced");
+  EXPECT_EQ(live.table("forg").record_count(), 6u);
+  EXPECT_EQ(tag_problems(*live.areas), "");
+}
+
 }  // namespace
 }  // namespace balnex::store
 

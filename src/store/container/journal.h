@@ -14,7 +14,10 @@
 //
 // Invariants:
 //  1. No page of a container table (.dbf or its .cdx) reaches its file
-//     before the journal frame holding it is durable (synced).
+//     before the journal frame holding it is durable (synced). Frames
+//     that recovery or a repaired tail applies may come from a committer
+//     that died before its sync: the journal is synced before the first
+//     of them is written (journal_replay).
 //  2. A frame counts only when it is complete and its CRC-32 matches, and
 //     it carries the container's journal generation and the journal
 //     header's epoch; recovery stops at the first frame that does not

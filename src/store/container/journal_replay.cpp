@@ -167,6 +167,11 @@ std::size_t journal_replay::replay(journal& log, std::uint64_t from, const journ
     for (const auto& image : f.files)
       if (is_table_name(image.name)) note_stamp(image.name);
   });
+  // A frame whose committer died before its sync may be in the system's
+  // cache only: it is made durable before its pages reach the files, or a
+  // power loss could leave the files holding part of a transaction that no
+  // frame remembers.
+  if (!sizes_given.empty()) log.sync();
   // Third pass: the writes.
   i = 0;
   const std::uint64_t last = log.scan(from, stamp, [&](const journal_frame& f, std::uint64_t) {
