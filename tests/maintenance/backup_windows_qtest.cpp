@@ -32,6 +32,7 @@ class backup_windows_test : public QObject {
     r.picker.answer = usb;
     QTest::mouseClick(form.choose_button(), Qt::LeftButton);
     QCOMPARE(r.picker.requests().back().title, std::string("Válasszon..."));
+    QCOMPARE(r.picker.requests().back().prompt, std::string("Mentés helye"));
     QCOMPARE(form.location_box()->text(), QString::fromStdString(usb.string()));
     QVERIFY(form.save_button()->isEnabled());
     QVERIFY(!save_screenshot(&form, "mentes").isEmpty());
@@ -69,6 +70,8 @@ class backup_windows_test : public QObject {
 
     r.picker.answer = r.inst.tmp().path() / "usb";
     QTest::mouseClick(form.choose_button(), Qt::LeftButton);
+    QCOMPARE(r.picker.requests().back().title, std::string("Válasszon..."));
+    QCOMPARE(r.picker.requests().back().prompt, std::string("Mentés könyvtár"));
     QCOMPARE(r.mb.texts(), std::vector<std::string>{"Nem megfelelő könyvtár"});
     QCOMPARE(r.mb.messages()[0].icon, mb_icon::exclamation);
     QVERIFY(!form.restore_button()->isEnabled());

@@ -8,6 +8,7 @@
 #include "maintenance/update/frissites_form.h"
 #include "platform/drive_table.h"
 #include "platform/ftp_fake_client.h"
+#include "platform/recording_folder_picker.h"
 #include "platform/recording_process_launcher.h"
 #include "routines/scripted_message_box.h"
 #include "support/temp_folder.h"
@@ -19,13 +20,6 @@ using balnex::maintenance::update::testing::read_file;
 
 namespace {
 
-class no_picker final : public platform::folder_picker {
- public:
-  std::optional<std::filesystem::path> pick(const platform::folder_request&) override {
-    return std::nullopt;
-  }
-};
-
 struct rig {
   balnex::testing::temp_folder program, disk;
   environment env;
@@ -35,7 +29,7 @@ struct rig {
   platform::drive_table drives;
   shell::form_context ctx{env, mb, clock, nullptr, &launcher, &drives};
   platform::fake_ftp_client ftp;
-  no_picker picker;
+  platform::recording_folder_picker picker;
   balnex::maintenance::update::testing::maker_key key;
   int ended = 0;
 
@@ -87,6 +81,15 @@ class frissites_test : public QObject {
     f->target_box()->setText("C:\\nincs");
     QVERIFY(!f->leave_target());
     QCOMPARE(r.mb.texts(), std::vector<std::string>{"Nem létező könyvtár!"});
+
+    // "Tallóz" asks in the current folder and puts the answer into the box.
+    r.picker.answer = r.disk.path();
+    f->browse_button()->click();
+    QCOMPARE(r.picker.requests().size(), std::size_t{1});
+    QCOMPARE(r.picker.requests()[0].title, std::string("Letöltés ide:"));
+    QCOMPARE(r.picker.requests()[0].prompt, std::string("Mappák"));
+    QCOMPARE(r.picker.requests()[0].start_folder, r.env.kurdir);
+    QCOMPARE(f->target_box()->text(), QString::fromStdString(r.disk.path().string()));
   }
 
   void a_due_update_starts_execopy_and_ends_the_program() {

@@ -106,7 +106,9 @@ frissites_form::frissites_form(QWidget* parent, shell::form_context& ctx,
   connect(download_, &QPushButton::clicked, this, &frissites_form::download);
   connect(target_, &QLineEdit::editingFinished, this, [this] { (void)leave_target(); });
   connect(browse_, &QPushButton::clicked, this, [this] {
-    if (const auto chosen = picker_.pick({"Letöltés ide:", ctx_.env.kurdir})) {
+    const platform::folder_request asked{
+        .title = "Letöltés ide:", .start_folder = ctx_.env.kurdir, .prompt = "Mappák"};
+    if (const auto chosen = picker_.pick(asked)) {
       target_->setText(q(chosen->string()));
     }
   });

@@ -39,6 +39,7 @@ class frissites_form : public shell::modal_form {
   QPushButton* record_button() const { return record_; }
   QPushButton* update_button() const { return update_; }
   QPushButton* download_button() const { return download_; }
+  QPushButton* browse_button() const { return browse_; }
 
   // What leaving "Cél-mappa:" does; true when the folder exists.
   bool leave_target();
