@@ -9,6 +9,7 @@
 #include "startup/global_settings.h"
 #include "startup/schema_upgrade.h"
 #include "startup/settings_ini.h"
+#include "store/container/journal_refused.h"
 #include "store/file/lock_probe.h"
 
 namespace balnex {
@@ -48,6 +49,11 @@ startup_end startup_sequence::run() {
   } catch (const store::lock_unsupported& e) {
     s_.box.show(store::lock_unsupported_message(e));
     return stop(3);
+  } catch (const store::journal_refused& e) {
+    // A code folder's journal holds a commit its tables do not fit: the
+    // journal is kept for when they do, and the program does not go on.
+    s_.box.show(store::journal_refused_message(e));
+    return stop(16);
   }
 }
 

@@ -81,13 +81,17 @@ class recording_ui final : public startup_ui {
 
 class recording_containers final : public container_service {
  public:
-  void rebuild(const std::filesystem::path& folder) override { rebuilt.push_back(folder); }
+  void rebuild(const std::filesystem::path& folder) override {
+    rebuilt.push_back(folder);
+    if (on_rebuild) on_rebuild(folder);
+  }
   void open_current(const std::filesystem::path& folder) override { opened.push_back(folder); }
   void close_all() override { ++closed; }
 
   std::vector<std::filesystem::path> rebuilt;
   std::vector<std::filesystem::path> opened;
   int closed = 0;
+  std::function<void(const std::filesystem::path&)> on_rebuild;
 };
 
 // Everything a start-up run needs, over one program folder.

@@ -11,6 +11,7 @@
 #include "startup/error_info.h"
 #include "startup/folder_tables.h"
 #include "startup_fixture.h"
+#include "store/container/journal_refused.h"
 #include "store/table/table.h"
 #include "support/lockless_vfs.h"
 
@@ -370,6 +371,31 @@ TEST(startup_second_copy, is_refused_at_its_first_exclusive_step_and_changes_not
   startup_rig third(elsewhere);
   EXPECT_THROW((void)third.run(), program_error);
   EXPECT_EQ(files_of(pf / "D123456"), code_before);
+}
+
+// A code folder whose journal holds a commit its tables do not fit (the
+// container refuses to open and keeps the journal) stops the start with a
+// word to the user, not through the error handler.
+TEST(startup_journal, a_commit_the_tables_do_not_fit_stops_the_start_with_a_message) {
+  program_folder pf;
+  pf.make_balnex("D123456");
+  pf.make_current_folder("D123456");
+  startup_rig rig(pf);
+  const std::string why =
+      "balnex.jnl: the commit numbered 7 cannot be applied: forgtet.dbf does not exist";
+  rig.containers.on_rebuild = [&](const fs::path& folder) {
+    throw store::journal_refused(folder, why);
+  };
+  EXPECT_EQ(rig.run(), startup_end::stopped);
+  EXPECT_EQ(rig.sequence->stopped_at(), 16);
+  const message& m = only_message(rig.box);
+  EXPECT_EQ(m.title, "HIBA");
+  EXPECT_EQ(m.icon, mb_icon::stop);
+  EXPECT_NE(m.text.find((pf / "D123456").string() + " mappa adatbázisának naplójában"),
+            std::string::npos)
+      << m.text;
+  EXPECT_NE(m.text.find(why), std::string::npos) << m.text;
+  EXPECT_TRUE(rig.containers.opened.empty());
 }
 
 }  // namespace

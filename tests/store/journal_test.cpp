@@ -1,4 +1,5 @@
 #include "store/container/journal.h"
+#include "store/container/journal_refused.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +304,7 @@ class journal_recovery : public ::testing::Test {
 // next open applies it.
 TEST_F(journal_recovery, a_refused_frame_is_applied_once_its_files_are_back) {
   fs.rename(folder / "forgtet.dbf", folder / "forgtet.sav");
-  EXPECT_THROW(container::open(fs, folder), store_error);
+  EXPECT_THROW(container::open(fs, folder), journal_refused);
   fs.rename(folder / "forgtet.sav", folder / "forgtet.dbf");
   testing::program_session s(fs, folder);
   EXPECT_EQ(s.db->recovered_frames(), 1u);
@@ -418,7 +419,8 @@ TEST_F(journal_recovery, a_frame_that_does_not_fit_the_folder_is_refused_and_kep
         else
           container::create(damaged, folder);
         ADD_FAILURE() << how << " went through";
-      } catch (const store_error& e) {
+      } catch (const journal_refused& e) {
+        EXPECT_EQ(e.folder(), folder) << how;
         for (const char* part : c.message)
           EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << how << ": " << e.what();
         EXPECT_NE(std::string(e.what()).find("balnex.jnl"), std::string::npos) << e.what();

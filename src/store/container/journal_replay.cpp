@@ -1,3 +1,4 @@
+#include "store/container/journal_refused.h"
 #include "store/container/journal_replay.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ std::string journal_replay::refusal(const journal_frame& frame, const std::strin
 }
 
 void journal_replay::refuse(const journal_frame& frame, const std::string& what) const {
-  throw store_error(refusal(frame, what));
+  throw journal_refused(folder_, refusal(frame, what));
 }
 
 void journal_replay::check_alone(const journal_frame& frame) {

@@ -14,8 +14,8 @@
 // the container's (a listed table or its index); no size or page reaches
 // past max_file_size; and it grows no file past what its own pages cover (a
 // commit's pages cover every byte it adds, pager.h). A frame that does not
-// fit is refused with a store_error that says what is wrong, before
-// anything of the row is written.
+// fit is refused with journal_refused (journal_refused.h), which says what
+// is wrong, before anything of the row is written.
 //
 // A frame writes nothing that a later frame of the row cuts off again: its
 // pages and its size are held to the smallest size a later frame gives the
