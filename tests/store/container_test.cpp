@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/file/memory_vfs.h"
+#include "store/index/index_file.h"
 #include "store/table/schema.h"
 #include "store/store_test_support.h"
 #include "store/table/table.h"
@@ -73,6 +74,41 @@ TEST(container, a_catalogue_index_that_does_not_fit_is_rebuilt) {
   fs.remove(folder / "balnex.dcx");
   auto c = container::open(fs, folder);
   EXPECT_EQ(c->find_table("FORGDAT"), folder / "forgdat.dbf");
+}
+
+// An index whose stamp fits the catalogue but whose entries do not (its
+// pages damaged behind a sound header) is rebuilt when a search meets an
+// entry past the catalogue's records, instead of failing the open.
+TEST(container, a_catalogue_index_with_entries_past_its_table_is_rebuilt_when_met) {
+  memory_vfs fs;
+  container::create(fs, folder);
+  {
+    auto c = container::open(fs, folder);
+    for (const char* name : {"ceg", "forg", "forgdat"}) c->add_table(name, std::string(name) + ".dbf");
+  }
+  const auto three = fs.file_bytes(folder / "balnex.dcx");
+  container::create(fs, folder);
+  {
+    auto c = container::open(fs, folder);
+    c->add_table("ceg", "ceg.dbf");
+  }
+  const std::vector<tag_def> tags = {{"objname", {{"objname"}}, false}};
+  const table_signature fits =
+      index_file::open(fs.open(folder / "balnex.dcx", open_mode::read_only), tags)
+          .index->signature();
+  fs.put_file(folder / "balnex.dcx", three);
+  {
+    auto stale = index_file::open(fs.open(folder / "balnex.dcx", open_mode::read_write), tags);
+    ASSERT_TRUE(stale.index);
+    stale.index->set_signature(fits);
+    stale.index->flush();
+  }
+  auto c = container::open(fs, folder);
+  EXPECT_EQ(c->find_table("forgdat"), std::nullopt);
+  EXPECT_EQ(c->find_table("forg"), std::nullopt);
+  EXPECT_EQ(c->find_table("ceg"), folder / "ceg.dbf");
+  c->add_table("forg", "forg.dbf");
+  EXPECT_EQ(c->find_table("forg"), folder / "forg.dbf");
 }
 
 TEST(container, a_damaged_header_is_refused) {

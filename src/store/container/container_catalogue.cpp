@@ -110,11 +110,27 @@ void container_catalogue::rebuild_index() {
 }
 
 std::optional<std::uint32_t> container_catalogue::find_record(std::string_view name) {
+  try {
+    return search(name);
+  } catch (const store_error&) {
+    // The index's stamp fits the catalogue but its pages do not (an entry
+    // past the records, a page that does not read): it is built anew from
+    // the catalogue, which is small, and asked again.
+    rebuild_index();
+    rebuilt_ = true;
+    return search(name);
+  }
+}
+
+std::optional<std::uint32_t> container_catalogue::search(std::string_view name) {
   const std::string wanted = fold_name(trim_both(name));
   key_bytes key;
   keys_->search_key(trim_both(name), key_bound::lower, key);
   index_cursor c(*index_, 0);
   for (bool on = c.seek(key); on && compare_keys(c.key(), key) == 0; on = c.next()) {
+    if (c.recno() == 0 || c.recno() > table_.record_count_with_deleted())
+      throw store_error(table_.path().string() + ": the catalogue's index lists record " +
+                        std::to_string(c.recno()) + ", past its records");
     record_view v = table_.record(c.recno());
     // Collation-equal is not enough: the name itself must match.
     if (!v.deleted() && fold_name(v.text_trimmed(f_name)) == wanted) return c.recno();

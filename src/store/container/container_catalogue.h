@@ -7,7 +7,8 @@
 // index file holds one tag, objname, on the name. The index is derived
 // data: its signature is a checksum of the catalogue file, and an index
 // that does not match (after a crash between the two writes, or an edit by
-// another program) is rebuilt on open. docs/container-format.md has the
+// another program) is rebuilt on open, and one whose stamp fits over
+// damaged pages when a search meets them. docs/container-format.md has the
 // details. The container opens one per open container; catalogue changes
 // are written and synced at once, outside transactions.
 //
@@ -54,12 +55,16 @@ class container_catalogue {
   // already, or the name or path does not fit the fields.
   void add(const catalogue_entry& entry);
   bool remove(std::string_view name);  // false when it is not listed
-  // True when open() found the index unfit and rebuilt it.
+  // True when open() found the index unfit, or a search met an entry that
+  // cannot be right, and the index was rebuilt.
   bool index_was_rebuilt() const { return rebuilt_; }
 
  private:
   container_catalogue(table t, std::unique_ptr<index_file> index);
   std::optional<std::uint32_t> find_record(std::string_view name);
+  // The search through the index; throws store_error when it meets an
+  // entry that cannot be right.
+  std::optional<std::uint32_t> search(std::string_view name);
   void rebuild_index();
   void seal();
   table_signature signature();
