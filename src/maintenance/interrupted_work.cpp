@@ -7,10 +7,14 @@
 
 namespace balnex::maintenance {
 
+void finish_interrupted_program_work(store::lock_vfs& files,
+                                     const std::filesystem::path& program_folder, message_box& mb) {
+  finish_interrupted_restore(files, program_folder, mb);
+  console::finish_interrupted_console_changes(files, program_folder, mb);
+}
+
 void finish_interrupted_work(store::lock_vfs& files, const std::filesystem::path& code_folder,
                              message_box& mb) {
-  finish_interrupted_restore(files, code_folder.parent_path(), mb);
-  console::finish_interrupted_console_changes(files, code_folder.parent_path(), mb);
   masterdata::finish_interrupted_pruning(files, code_folder, mb);
   finish_interrupted_closing(files, code_folder, mb);
 }

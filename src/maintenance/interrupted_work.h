@@ -1,10 +1,9 @@
-// interrupted_work: what start-up runs on each code folder before its
-// tables are used, to finish the all-or-nothing work a killed run left
-// half done: a restore of a backup (over the whole program folder: the
-// first code folder's call finishes it, before any code folder's tables
-// are upgraded), a console command on a free table of the program folder
-// (undone), the deletion of old prescriptions and the year-end
-// closing of that folder. Each tells the user what it found.
+// interrupted_work: what start-up runs to finish the all-or-nothing work a
+// killed run left half done, and tells the user of. Over the whole program
+// folder, before its settings are read: a restore of a backup (it may
+// replace the settings table itself) and a console command on a free table
+// (undone). On each code folder, before its tables are used: the deletion
+// of old prescriptions and the year-end closing of that folder.
 //
 // Throws store_error when another user has the files open or they cannot
 // be put right (start-up then ends in the error handler).
@@ -17,6 +16,8 @@
 
 namespace balnex::maintenance {
 
+void finish_interrupted_program_work(store::lock_vfs& files,
+                                     const std::filesystem::path& program_folder, message_box& mb);
 void finish_interrupted_work(store::lock_vfs& files, const std::filesystem::path& code_folder,
                              message_box& mb);
 

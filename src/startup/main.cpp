@@ -124,6 +124,11 @@ int run(balnex::app::balnex_application& app, balnex::message_box& box) {
                                  .ui = ui,
                                  .containers = containers,
                                  .developer_mode = developer_build,
+                                 .finish_interrupted_program_work =
+                                     [&areas, &box, &program_folder] {
+                                       maintenance::finish_interrupted_program_work(
+                                           areas.files(), program_folder, box);
+                                     },
                                  .finish_interrupted_work =
                                      [&areas, &box](const std::filesystem::path& folder) {
                                        maintenance::finish_interrupted_work(areas.files(),

@@ -65,6 +65,7 @@ startup_end startup_sequence::run_steps() {
   if (!service_console()) return stop(7);
 
   store::require_shared_locks(s_.files, require_table_file(s_.program_folder, "balnex"));
+  if (s_.finish_interrupted_program_work) s_.finish_interrupted_program_work();
   {
     const exclusive_tables settings(s_.files, s_.program_folder, {"balnex"});
     read_global_settings(env_, s_.files, balnex_guard_, options(), s_.clock.today());  // step 8

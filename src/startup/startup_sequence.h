@@ -66,6 +66,11 @@ struct startup_services {
   startup_ui& ui;
   container_service& containers;
   bool developer_mode = false;  // j_fejl: the containers are left as they are
+  // Run once, after the program folder's locks are known to hold and
+  // before its settings are read: finishes work a killed run left half done
+  // over the whole program folder (a restore, which may replace the
+  // settings table) and tells the user. May be empty.
+  std::function<void()> finish_interrupted_program_work = {};
   // Run on each code folder while start-up holds it alone, before its
   // container is rebuilt: finishes work a killed run left half done there
   // (the deletion of old prescriptions) and tells the user. May be empty.

@@ -63,6 +63,7 @@ program_state read_state(const fs::path& program) {
   try {
     store::lock_vfs files(store::posix_vfs());
     scripted_message_box mb;
+    finish_interrupted_program_work(files, program, mb);
     finish_interrupted_work(files, program / "D123456", mb);
     _exit(0);
   } catch (...) {
@@ -130,6 +131,7 @@ class restore_kills : public ::testing::Test {
   found next_start(const std::string& round, std::optional<found> expected = {}) {
     store::lock_vfs files(store::posix_vfs());
     scripted_message_box mb;
+    finish_interrupted_program_work(files, program(), mb);
     finish_interrupted_work(files, program() / "D123456", mb);
     const program_state s = read_state(program());
     EXPECT_EQ(s.problem, "") << round;

@@ -344,6 +344,24 @@ TEST(startup_other_codes, each_folder_finishes_interrupted_work_before_its_conta
   EXPECT_EQ(rig.containers.rebuilt.size(), 2u);
 }
 
+// Work a killed run left half done over the whole program folder (a
+// restore may put back the settings table itself) is finished before the
+// settings are read, so this start already runs on what it put there.
+TEST(startup_program_work, is_finished_before_the_settings_are_read) {
+  program_folder pf;
+  pf.make_balnex("D123456");
+  pf.make_current_folder("D123456");
+  pf.make_current_folder("D654321", {.code = "654321"});
+  startup_rig rig(pf);
+  auto s = rig.services();
+  s.finish_interrupted_program_work = [&] { pf.make_balnex("D654321"); };
+  rig.sequence = std::make_unique<startup_sequence>(rig.env, s);
+  ASSERT_EQ(rig.sequence->run(), startup_end::open_menu);
+  ASSERT_EQ(rig.containers.opened.size(), 1u);
+  EXPECT_EQ(rig.containers.opened[0].filename(), "D654321");
+  EXPECT_EQ(rig.env.tbkod, "654321");
+}
+
 TEST(startup_second_copy, is_refused_at_its_first_exclusive_step_and_changes_nothing) {
   program_folder pf;
   pf.make_balnex("D123456");
