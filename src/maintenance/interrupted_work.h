@@ -6,7 +6,7 @@
 // of old prescriptions and the year-end closing of that folder.
 //
 // Throws store_error when another user has the files open or they cannot
-// be put right (start-up then ends in the error handler).
+// be put right (start-up then tells the user why and does not go on).
 #pragma once
 
 #include <filesystem>

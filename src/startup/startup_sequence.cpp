@@ -15,6 +15,10 @@
 namespace balnex {
 namespace {
 
+// Work a killed run left half done that cannot be finished now: the start
+// does not go on over it.
+struct interrupted_work_left {};
+
 message question(std::string text) {
   return {.text = std::move(text),
           .title = "",
@@ -46,6 +50,8 @@ startup_end startup_sequence::stop(int step) {
 startup_end startup_sequence::run() {
   try {
     return run_steps();
+  } catch (const interrupted_work_left&) {
+    return stop(16);
   } catch (const store::lock_unsupported& e) {
     s_.box.show(store::lock_unsupported_message(e));
     return stop(3);
@@ -65,7 +71,7 @@ startup_end startup_sequence::run_steps() {
   if (!service_console()) return stop(7);
 
   store::require_shared_locks(s_.files, require_table_file(s_.program_folder, "balnex"));
-  if (s_.finish_interrupted_program_work) s_.finish_interrupted_program_work();
+  if (!finish_interrupted(s_.finish_interrupted_program_work)) return stop(8);
   {
     const exclusive_tables settings(s_.files, s_.program_folder, {"balnex"});
     read_global_settings(env_, s_.files, balnex_guard_, options(), s_.clock.today());  // step 8
@@ -81,6 +87,30 @@ startup_end startup_sequence::run_steps() {
   }
   open_current_code();  // steps 19-24
   return startup_end::open_menu;
+}
+
+// Runs a hook that finishes interrupted work; false when it could not (the
+// files are in use at another desk, a drive fails), after telling the user
+// why. Nothing is half done by it: each piece of such work finishes whole
+// or is left for the next start.
+bool startup_sequence::finish_interrupted(const std::function<void()>& work) {
+  if (!work) return true;
+  try {
+    work();
+    return true;
+  } catch (const store::lock_unsupported&) {
+    throw;
+  } catch (const store::store_error& e) {
+    s_.box.show({.text = "Egy félbeszakadt művelet (adatvisszatöltés, konzolparancs, vénytörlés "
+                         "vagy évzárás) most nem fejezhető be, ezért a program nem indul el.\n"
+                         "Kérem lépjen ki a többi munkahelyen is, és indítsa újra a programot!\n\n" +
+                         std::string(e.what()),
+                 .title = "HIBA",
+                 .icon = mb_icon::stop,
+                 .buttons = mb_buttons::ok,
+                 .default_button = 1});
+    return false;
+  }
 }
 
 bool startup_sequence::service_console() {
@@ -122,7 +152,10 @@ void startup_sequence::upgrade_folder(const code_folder& folder, store::table& c
   // The folder's tables are this copy's until the upgrade is over.
   use_guard guard =
       use_guard::take(s_.files, require_table_file(folder.path, "ceg"), use_kind::exclusive);
-  if (s_.finish_interrupted_work) s_.finish_interrupted_work(folder.path);  // 16.0
+  if (!finish_interrupted([&] {
+        if (s_.finish_interrupted_work) s_.finish_interrupted_work(folder.path);  // 16.0
+      }))
+    throw interrupted_work_left{};
   if (!env_.j_fejl) s_.containers.rebuild(folder.path);                     // 16.1
   const exclusive_tables tables(s_.files, folder.path,
                                 {"ceg", "forgdat", "cikkek", "forg", "forgtet"});

@@ -90,6 +90,7 @@ class startup_sequence {
   const std::vector<code_folder>& code_folders() const { return folders_; }
 
  private:
+  bool finish_interrupted(const std::function<void()>& work);
   bool service_console();
   void settings_and_folders();
   int find_and_upgrade_code_folders();  // the step of a stop, or 0

@@ -362,6 +362,38 @@ TEST(startup_program_work, is_finished_before_the_settings_are_read) {
   EXPECT_EQ(rig.env.tbkod, "654321");
 }
 
+// Interrupted work that cannot be finished now (its files in use at
+// another desk) stops the start with the reason, at the program folder's
+// step or at the code folder's.
+TEST(startup_program_work, that_cannot_be_finished_now_stops_the_start_with_a_message) {
+  for (const bool program_level : {true, false}) {
+    SCOPED_TRACE(program_level ? "program folder" : "code folder");
+    program_folder pf;
+    pf.make_balnex("D123456");
+    pf.make_current_folder("D123456");
+    startup_rig rig(pf);
+    auto s = rig.services();
+    const std::string why = "/prog/D123456/forg.dbf: is in use elsewhere";
+    if (program_level)
+      s.finish_interrupted_program_work = [&] { throw store::store_error(why); };
+    else
+      s.finish_interrupted_work = [&](const fs::path&) { throw store::store_error(why); };
+    rig.sequence = std::make_unique<startup_sequence>(rig.env, s);
+    EXPECT_EQ(rig.sequence->run(), startup_end::stopped);
+    EXPECT_EQ(rig.sequence->stopped_at(), program_level ? 8 : 16);
+    const message& m = only_message(rig.box);
+    EXPECT_EQ(m.title, "HIBA");
+    EXPECT_EQ(m.icon, mb_icon::stop);
+    EXPECT_EQ(m.text.rfind("Egy félbeszakadt művelet (adatvisszatöltés, konzolparancs, vénytörlés "
+                           "vagy évzárás) most nem fejezhető be, ezért a program nem indul el.",
+                           0),
+              0u)
+        << m.text;
+    EXPECT_NE(m.text.find(why), std::string::npos) << m.text;
+    EXPECT_TRUE(rig.containers.opened.empty());
+  }
+}
+
 TEST(startup_second_copy, is_refused_at_its_first_exclusive_step_and_changes_nothing) {
   program_folder pf;
   pf.make_balnex("D123456");
