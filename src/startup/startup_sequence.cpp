@@ -99,7 +99,9 @@ bool startup_sequence::finish_interrupted(const std::function<void()>& work) {
     work();
     return true;
   } catch (const store::lock_unsupported&) {
-    throw;
+    throw;  // told as a share without locks
+  } catch (const store::journal_refused&) {
+    throw;  // told as a journal the tables do not fit
   } catch (const store::store_error& e) {
     s_.box.show({.text = "Egy félbeszakadt művelet (adatvisszatöltés, konzolparancs, vénytörlés "
                          "vagy évzárás) most nem fejezhető be, ezért a program nem indul el.\n"
