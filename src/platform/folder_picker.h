@@ -15,7 +15,7 @@ namespace balnex::platform {
 struct folder_request {
   std::string title;                  // the dialog's caption, UTF-8
   std::filesystem::path start_folder; // where the dialog opens; empty: the current folder
-  std::string prompt;                 // the text inside the dialog that says what to choose; may be empty
+  std::string prompt;  // the text inside the dialog that says what to choose; may be empty
 };
 
 class folder_picker {

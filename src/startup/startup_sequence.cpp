@@ -103,14 +103,15 @@ bool startup_sequence::finish_interrupted(const std::function<void()>& work) {
   } catch (const store::journal_refused&) {
     throw;  // told as a journal the tables do not fit
   } catch (const store::store_error& e) {
-    s_.box.show({.text = "Egy félbeszakadt művelet (adatvisszatöltés, konzolparancs, vénytörlés "
-                         "vagy évzárás) most nem fejezhető be, ezért a program nem indul el.\n"
-                         "Kérem lépjen ki a többi munkahelyen is, és indítsa újra a programot!\n\n" +
-                         std::string(e.what()),
-                 .title = "HIBA",
-                 .icon = mb_icon::stop,
-                 .buttons = mb_buttons::ok,
-                 .default_button = 1});
+    s_.box.show(
+        {.text = "Egy félbeszakadt művelet (adatvisszatöltés, konzolparancs, vénytörlés "
+                 "vagy évzárás) most nem fejezhető be, ezért a program nem indul el.\n"
+                 "Kérem lépjen ki a többi munkahelyen is, és indítsa újra a programot!\n\n" +
+                 std::string(e.what()),
+         .title = "HIBA",
+         .icon = mb_icon::stop,
+         .buttons = mb_buttons::ok,
+         .default_button = 1});
     return false;
   }
 }
@@ -154,9 +155,8 @@ void startup_sequence::upgrade_folder(const code_folder& folder, store::table& c
   // The folder's tables are this copy's until the upgrade is over.
   use_guard guard =
       use_guard::take(s_.files, require_table_file(folder.path, "ceg"), use_kind::exclusive);
-  if (!finish_interrupted([&] {
-        if (s_.finish_interrupted_work) s_.finish_interrupted_work(folder.path);  // 16.0
-      }))
+  if (s_.finish_interrupted_work &&
+      !finish_interrupted([&] { s_.finish_interrupted_work(folder.path); }))  // 16.0
     throw interrupted_work_left{};
   if (!env_.j_fejl) s_.containers.rebuild(folder.path);                     // 16.1
   const exclusive_tables tables(s_.files, folder.path,

@@ -174,8 +174,8 @@ TEST_F(console_executor_test, a_commit_lock_kept_by_another_desk_is_told_and_cha
   const std::string before = file_bytes(services);
 
   // Another desk's commit that does not end: its lock on the container.
-  auto header = store::posix_vfs().open(summary.code_folder / "balnex.dct",
-                                        store::open_mode::read_write);
+  auto header =
+      store::posix_vfs().open(summary.code_folder / "balnex.dct", store::open_mode::read_write);
   ASSERT_TRUE(header->try_lock(store::lock_offsets::commit_byte, 1, true));
   const command_outcome o = run->run(line);
   EXPECT_FALSE(o.ok);

@@ -4,8 +4,8 @@
 
 #include "store/file/memory_vfs.h"
 #include "store/index/index_file.h"
-#include "store/table/schema.h"
 #include "store/store_test_support.h"
+#include "store/table/schema.h"
 #include "store/table/table.h"
 #include "store/txn_fixture.h"
 
@@ -84,7 +84,8 @@ TEST(container, a_catalogue_index_with_entries_past_its_table_is_rebuilt_when_me
   container::create(fs, folder);
   {
     auto c = container::open(fs, folder);
-    for (const char* name : {"ceg", "forg", "forgdat"}) c->add_table(name, std::string(name) + ".dbf");
+    for (const char* name : {"ceg", "forg", "forgdat"})
+      c->add_table(name, std::string(name) + ".dbf");
   }
   const auto three = fs.file_bytes(folder / "balnex.dcx");
   container::create(fs, folder);

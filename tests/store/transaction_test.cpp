@@ -370,7 +370,8 @@ TEST_F(transaction_test, a_dead_committer_s_unsynced_frame_is_made_durable_befor
 
   std::vector<std::string> order;
   fs.set_hook([&](const vfs_event& e) {
-    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl") order.push_back("journal synced");
+    if (e.op == vfs_op::sync && e.path.filename() == "balnex.jnl")
+      order.push_back("journal synced");
     if (e.op == vfs_op::write && is_data_file(e.path)) order.push_back("table written");
   });
   live.tx().begin();  // takes the commit lock to see the files whole

@@ -25,7 +25,8 @@ mentes_form::mentes_form(QWidget* parent, shell::form_context& ctx, platform::fo
 }
 
 void mentes_form::choose() {
-  const auto chosen = picker_.pick({.title = "Válasszon...", .start_folder = {}, .prompt = "Mentés helye"});
+  const auto chosen =
+      picker_.pick({.title = "Válasszon...", .start_folder = {}, .prompt = "Mentés helye"});
   if (!chosen) {
     reject();
     return;

@@ -41,7 +41,8 @@ vissza_form::vissza_form(QWidget* parent, shell::form_context& ctx, platform::fo
 }
 
 void vissza_form::choose() {
-  const auto chosen = picker_.pick({.title = "Válasszon...", .start_folder = {}, .prompt = "Mentés könyvtár"});
+  const auto chosen =
+      picker_.pick({.title = "Válasszon...", .start_folder = {}, .prompt = "Mentés könyvtár"});
   const std::string path = chosen ? chosen->string() : std::string();
   folder_->setText(QString::fromStdString(path));
   const bool usable = names_backup_folder(path);

@@ -17,7 +17,8 @@ std::string company_name(store::tagged_table& ceg) {
 }
 
 std::optional<std::filesystem::path> ask_statement_folder(statement_services& s) {
-  return s.picker.pick({.title = std::string(folder_picker_title), .start_folder = s.excel_path, .prompt = {}});
+  return s.picker.pick(
+      {.title = std::string(folder_picker_title), .start_folder = s.excel_path, .prompt = {}});
 }
 
 void refuse_too_many_rows(statement_services& s, std::size_t rows, int limit) {

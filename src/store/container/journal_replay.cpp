@@ -1,5 +1,5 @@
-#include "store/container/journal_refused.h"
 #include "store/container/journal_replay.h"
+#include "store/container/journal_refused.h"
 
 #include <algorithm>
 #include <set>

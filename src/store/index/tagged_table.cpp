@@ -132,9 +132,7 @@ std::uint32_t tagged_table::append_blank() {
   return moved_to(recno, moves);
 }
 
-std::uint32_t tagged_table::append_raw(std::string_view bytes) {
-  return append_raw(bytes, {}, 0);
-}
+std::uint32_t tagged_table::append_raw(std::string_view bytes) { return append_raw(bytes, {}, 0); }
 
 std::uint32_t tagged_table::append_raw(std::string_view bytes, std::span<const key_bytes> keys,
                                        std::uint64_t keys_version) {
